@@ -1,0 +1,76 @@
+// The one seam between the program and its host toolkit. The program runs on one thread and polls;
+// every wait and most drawing primitives call processEvents(), through which the host delivers the
+// window's key, mouse and close events to the input handlers of input_state.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QImage;
+
+namespace tavo {
+
+struct InputState;
+
+struct ClockTime {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Fields of the settings panel that the frequency commands read and mark.
+enum class PanelField { LowerFrequency, UpperFrequency, LeftSigma, RightSigma, PointsPerAxis, PoleMax };
+// Labels of the settings panel whose text the 3D plot sets.
+enum class PanelLabel { CurrentValuesCaption, G, Error1 };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Handles pending window events; key, mouse and close handlers record into the attached input.
+  virtual void processEvents() = 0;
+  // Milliseconds since some start; wraps around like a 32-bit tick counter.
+  virtual uint32_t tickCount() = 0;
+  virtual ClockTime timeOfDay() = 0;
+
+  // The raster surface the device paints on (Format_RGB32) and a hint that pixels changed.
+  virtual QImage& surface() = 0;
+  virtual void surfaceChanged() {}
+
+  // Host windows. Texts are Windows-1252 byte strings.
+  virtual void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) = 0;
+  virtual void showInformation(const std::string& message) = 0;
+  virtual bool askYesNo(const std::string& question) = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+  virtual void closeMainWindow() = 0;
+  // The process's standard output, for the few technical messages the program prints there.
+  virtual void writeConsole(const std::string& text) = 0;
+
+  // The settings panel of the main window.
+  virtual void setSettingsPanelVisible(bool visible) = 0;
+  virtual bool settingsPanelVisible() const = 0;
+  virtual std::string panelText(PanelField field) = 0;
+  virtual void setPanelText(PanelField field, const std::string& text) = 0;
+  virtual void setPanelFieldVisible(PanelField field, bool visible) = 0;
+  virtual void setPanelFieldRed(PanelField field, bool red) = 0;
+  virtual bool panelFieldRed(PanelField field) = 0;
+  virtual void setPanelLabel(PanelLabel label, const std::string& text) = 0;
+  virtual void setPanelStartVisible(bool visible) = 0;
+  // True once after bt_Start was clicked.
+  virtual bool takeStartRequested() = 0;
+
+  // A host without windows (the command-line companion) prints the program's messages instead of
+  // drawing them; the surface primitives that show messages ask this first.
+  virtual bool consoleMessages() const { return false; }
+  virtual void printMessage(const std::string& message) {}
+
+  // The command-line arguments of the program, without the program name.
+  virtual int argumentCount() const { return 0; }
+  virtual std::string argument(int index) const { return {}; }
+
+  void attachInput(InputState* input) { input_ = input; }
+  InputState* input() const { return input_; }
+
+ private:
+  InputState* input_ = nullptr;
+};
+
+}  // namespace tavo

@@ -1,0 +1,1 @@
+#include "device/screen_device.h"

@@ -1,0 +1,137 @@
+// The screen device: an emulated graphics device that paints the host's raster surface.
+// Coordinates are viewport-relative pixels unless a function says otherwise. Rectangles given by two
+// corners exclude the second one; lines do not paint their end pixel. Colours are ColorIndex values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/host.h"
+#include "device/input_state.h"
+
+namespace tavo {
+
+using Rgb = uint32_t;  // 0x00RRGGBB
+
+constexpr std::array<Rgb, 16> kColorTable = {
+    0x000000, 0x0000FF, 0x008000, 0x008080, 0x800080, 0xFF00FF, 0x800000, 0xC0C0C0,
+    0x808080, 0x000080, 0x00FF00, 0x00FFFF, 0xFF0000, 0xC0C0C0, 0xFFFF00, 0xFFFFFF};
+
+enum class FillStyle : uint8_t { None, Solid, Horizontal, ForwardDiagonal, BackwardDiagonal, CrossHatch };
+enum class LineStyle : uint8_t { Solid = 0, Dotted = 1, DashDot = 2, Dashed = 3, DashDotDot = 4 };
+
+struct Viewport {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool clip = false;
+};
+
+struct SavedRegion {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // surface coordinates, second corner exclusive
+  bool present = false;
+  int count = 0;
+  int32_t width = 0, height = 0;
+  std::vector<Rgb> pixels;  // width * height, row by row
+};
+
+struct DeviceState {
+  bool drawingActive = true;
+  int32_t curX = 0, curY = 0;
+  Viewport viewport;
+  Rgb drawColor = 0x000000;
+  Rgb backColor = 0xFFFFFF;
+  Rgb fillColor = 0xFFFFFF;
+  FillStyle fillStyle = FillStyle::None;
+  int recordedPattern = 1;
+  Rgb recordedFillColor = 0xFFFFFF;
+  LineStyle lineStyle = LineStyle::Solid;
+  int32_t thickness = 1;
+  int writeMode = 0;  // 0 copy, 1 xor, 2 or-not, 3 and-not, 4 not
+  std::string fontFace = "Times New Roman";
+  int16_t textDirection = 0;
+  int16_t charSize = 11;
+  int16_t justifyH = 0, justifyV = 0;
+  SavedRegion region;
+  int32_t maxX = 0, maxY = 0;  // published by InitScreen
+};
+
+struct Device {
+  Host* host = nullptr;
+  InputState input;
+  DeviceState st;
+};
+
+// Binds the device to its host and applies the window-creation state.
+void AttachDevice(Device& d, Host& host);
+
+// Colour table and its way back (192,192,192 gives 7; unknown values give 1).
+Rgb ColorOf(int index);
+int IndexOfColor(Rgb rgb);
+
+void InitScreen(Device& d);
+void ClearScreen(Device& d);
+void BlankScreen(Device& d);
+void ShowSettingsPanel(Device& d);
+int GetScreenMode(Device& d);
+int32_t MaxX(Device& d);
+int32_t MaxY(Device& d);
+
+void SetDrawColor(Device& d, int index);
+void SetBackColor(Device& d, int index);
+int GetDrawColor(Device& d);
+int GetBackColor(Device& d);
+void SetFillStyle(Device& d, int pattern, int colorIndex);
+void GetFillSettings(Device& d, int& pattern, int& colorIndex);
+void SetLineStyle(Device& d, int style, int pattern, int thickness);
+void GetLineSettings(Device& d, int& style, int& pattern, int& thickness);
+void SetWriteMode(Device& d, int mode);
+
+void MoveTo(Device& d, int32_t x, int32_t y);
+void MoveRel(Device& d, int32_t dx, int32_t dy);
+void LineTo(Device& d, int32_t x, int32_t y);
+void DrawLine(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void DrawRectangle(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void FillBar(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void DrawCircle(Device& d, int32_t x, int32_t y, uint16_t radius);
+void Invert_Range(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+void SetTextStyle(Device& d, int font, int direction, int size);
+struct TextSettings {
+  int font = 1, direction = 0, size = 11, horizontal = 0, vertical = 0;
+};
+TextSettings GetTextSettings(Device& d);
+// Restores what GetTextSettings reported (font, direction, size and justification).
+void SetTextSettings(Device& d, const TextSettings& t);
+void SetTextJustify(Device& d, int horizontal, int vertical);
+int32_t TextWidth(Device& d, const std::string& text);
+int32_t TextHeight(Device& d, const std::string& text);
+void OutTextXY(Device& d, int32_t x, int32_t y, const std::string& text);
+void OutText(Device& d, const std::string& text);
+
+void SetViewPort(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool clip);
+Viewport GetViewSettings(Device& d);
+void ClearViewPort(Device& d);
+
+// SaveRegion is RegionRect, RegionAlloc, RegionGrab; one region at a time.
+int RegionRect(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void RegionAlloc(Device& d, int& handle, int size);
+void RegionGrab(Device& d, int32_t x1, int32_t y1, int handle, int32_t y2, int32_t x2);
+void SaveRegion(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void RestoreRegion(Device& d, int32_t x, int32_t y, int mode, int handle);
+void RegionFree(Device& d, int handle, int size);
+
+void Delay(Device& d, uint16_t milliseconds);
+void ProcessEvents(Device& d);
+void ErrorPopup(Device& d, const std::string& message);
+
+uint8_t ReadConverterPort(Device& d, int port);
+void WriteConverterPort(Device& d, int port, uint8_t value);
+void Tone(Device& d, int pitch);
+void SetPaletteEntry(Device& d, int index, int colour);
+void CloseGraphics(Device& d);
+
+// Direct pixel access in surface coordinates, for tests and the few raster tricks of the shell.
+Rgb GetPixel(Device& d, int32_t x, int32_t y);
+
+}  // namespace tavo

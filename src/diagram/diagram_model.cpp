@@ -1,0 +1,1 @@
+#include "diagram/diagram_model.h"

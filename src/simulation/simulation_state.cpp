@@ -1,0 +1,1 @@
+#include "simulation/simulation_state.h"

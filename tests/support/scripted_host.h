@@ -1,0 +1,124 @@
+// A host without a window for tests. A script of user actions is delivered, one action per
+// processEvents call, through the same input handlers the Qt window uses. The clock is virtual: it
+// advances by one millisecond at every processEvents call. When the script is used up and the
+// program keeps waiting, the host throws ScriptExhausted, so a scripted test can never hang.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device/host.h"
+#include "device/input_state.h"
+
+namespace tavo {
+
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptAction {
+  enum Kind { Move, LeftDown, LeftUp, RightDown, RightUp, KeyDown, Char, KeyUp, Close, Idle, Call } kind;
+  int x = 0, y = 0;      // Move, buttons
+  uint8_t code = 0;      // KeyDown, KeyUp (host key), Char (Windows-1252)
+  int count = 1;         // Idle: number of processEvents calls
+  std::function<void()> call;  // Call: runs inside processEvents (to look at the screen mid-session)
+};
+
+class ScriptedHost : public Host {
+ public:
+  explicit ScriptedHost(int width = 1024, int height = 768);
+
+  // Building the script.
+  ScriptedHost& move(int x, int y);
+  ScriptedHost& leftDown();
+  ScriptedHost& leftUp();
+  ScriptedHost& rightDown();
+  ScriptedHost& rightUp();
+  ScriptedHost& click(int x, int y);       // move, press, release
+  ScriptedHost& rightClick(int x, int y);
+  ScriptedHost& key(uint8_t hostKey);      // press and release of a key that types nothing
+  ScriptedHost& keyDown(uint8_t hostKey);
+  ScriptedHost& keyUp(uint8_t hostKey);
+  ScriptedHost& typeChar(char c);          // press, character, release
+  ScriptedHost& type(const std::string& text);
+  ScriptedHost& closeBox();
+  ScriptedHost& idle(int calls);
+  ScriptedHost& call(std::function<void()> fn);
+  // Answers for the host windows, used in order.
+  ScriptedHost& answerYesNo(bool yes);
+
+  bool scriptDone() const { return script_.empty(); }
+  size_t pending() const { return script_.size(); }
+  // How many processEvents calls may pass after the script is used up before the test fails.
+  void setExhaustionLimit(long calls) { exhaustionLimit_ = calls; }
+
+  // What the program did through the host windows.
+  std::vector<std::string> errorMessages;
+  std::vector<std::string> errorCaptions;
+  std::vector<std::pair<int, int>> errorPositions;
+  std::vector<std::string> informationMessages;
+  std::vector<std::string> yesNoQuestions;
+  std::string caption = "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk";
+  std::string console;
+  bool mainWindowClosed = false;
+  long processEventsCalls = 0;
+
+  // Host.
+  void processEvents() override;
+  uint32_t tickCount() override { return clock_; }
+  ClockTime timeOfDay() override { return time; }
+  QImage& surface() override { return image_; }
+  void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
+  void showInformation(const std::string& message) override;
+  bool askYesNo(const std::string& question) override;
+  void setCaption(const std::string& text) override { caption = text; }
+  void closeMainWindow() override { mainWindowClosed = true; }
+  void writeConsole(const std::string& text) override { console += text; }
+  void setSettingsPanelVisible(bool visible) override { panelVisible = visible; }
+  bool settingsPanelVisible() const override { return panelVisible; }
+  std::string panelText(PanelField field) override { return panelTexts[field]; }
+  void setPanelText(PanelField field, const std::string& text) override { panelTexts[field] = text; }
+  void setPanelFieldVisible(PanelField field, bool visible) override { panelFieldVisible[field] = visible; }
+  void setPanelFieldRed(PanelField field, bool red) override { panelRed[field] = red; }
+  bool panelFieldRed(PanelField field) override { return panelRed[field]; }
+  void setPanelLabel(PanelLabel label, const std::string& text) override { panelLabels[label] = text; }
+  void setPanelStartVisible(bool visible) override { panelStartVisible = visible; }
+  bool takeStartRequested() override {
+    bool r = startRequested;
+    startRequested = false;
+    return r;
+  }
+  int argumentCount() const override { return static_cast<int>(arguments.size()); }
+  std::string argument(int index) const override { return arguments.at(index); }
+
+  ClockTime time{12, 0, 0, 0};
+  std::vector<std::string> arguments;
+  bool panelVisible = false;
+  std::map<PanelField, std::string> panelTexts;
+  std::map<PanelField, bool> panelFieldVisible;
+  std::map<PanelField, bool> panelRed;
+  std::map<PanelLabel, std::string> panelLabels;
+  bool panelStartVisible = false;
+  bool startRequested = false;
+
+ private:
+  void deliver(const ScriptAction& a);
+  ScriptedHost& push(ScriptAction a);
+
+  QImage image_;
+  std::deque<ScriptAction> script_;
+  std::deque<bool> yesNoAnswers_;
+  uint32_t clock_ = 1000;
+  long idleCalls_ = 0;
+  long exhaustionLimit_ = 200000;
+  std::string lastActions_;
+};
+
+}  // namespace tavo
