@@ -33,6 +33,9 @@ struct SavedRegion {
   int count = 0;
   int32_t width = 0, height = 0;
   std::vector<Rgb> pixels;  // width * height, row by row
+  // Surface position of the buffer: the recorded rectangle as far as it lay on the surface when the
+  // buffer was made, so a rectangle reaching off the surface never costs more than the surface.
+  int32_t bufferX = 0, bufferY = 0;
 };
 
 struct DeviceState {
@@ -131,7 +134,42 @@ void Tone(Device& d, int pitch);
 void SetPaletteEntry(Device& d, int index, int colour);
 void CloseGraphics(Device& d);
 
+// Operations kept for the callers' sake; they have no effect on this device.
+struct PaletteRecord {
+  uint8_t size = 16;
+  std::array<int8_t, 16> colors{};
+};
+struct PolygonPoint {
+  int32_t x = 0, y = 0;
+};
+void GetPalette(Device& d, PaletteRecord& palette);
+void SetCharScale(Device& d, int16_t multX, int16_t divX, int16_t multY, int16_t divY);
+void FillPolygon(Device& d, int count, const PolygonPoint* points);
+
 // Direct pixel access in surface coordinates, for tests and the few raster tricks of the shell.
+// Pixels off the surface read as black.
 Rgb GetPixel(Device& d, int32_t x, int32_t y);
+
+// The colour BlankScreen and ShowSettingsPanel fill the surface with (the host's window face).
+constexpr Rgb kWindowFaceColor = 0xF0F0F0;
+
+// The font the text operations use: its pixel size (the character size in points at 96 dpi) and
+// the family the host's font system resolved it to.
+int32_t FontPixelSize(Device& d);
+std::string ResolvedFontFamily(Device& d);
+
+// Shared by the device's own implementation files.
+namespace device_detail {
+// A rectangle in surface pixels; the second corner is exclusive. 64-bit so that viewport offsets
+// added to 32-bit coordinates never overflow.
+struct Box {
+  int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool empty() const { return x2 <= x1 || y2 <= y1; }
+};
+// The surface, or with clipping on the surface cut to the viewport.
+Box PaintArea(Device& d, bool viewportClip);
+// Paints box within area with colour in the given style (nothing for FillStyle::None).
+void PaintFill(Device& d, const Box& box, const Box& area, FillStyle style, Rgb colour);
+}  // namespace device_detail
 
 }  // namespace tavo
