@@ -1,0 +1,32 @@
+// The update rules of the transfer elements: set-up of a block's state record from its cell, reset of
+// the dynamic state, and one update from BlockInput to BlockOutput.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavo {
+
+struct App;
+
+enum class SetUpResult {
+  Created,  // the block was appended to the block table
+  Ignored,  // the cell holds no element the simulation knows
+  Refused,  // the parameters cannot be simulated; the message has been shown
+};
+
+// True for the element kinds the simulation knows.
+bool IsSimulatedKind(uint8_t kind);
+
+// Appends the block at (col, row) to the block table of the current run: raises blockCount by one,
+// creates the kind's state record and fills the SimBlock. A band filter above half the sampling rate
+// is corrected with a message and still created; parameters that give no finite coefficient are
+// refused with a message.
+SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount);
+void ResetElement(App& app, int32_t block);
+void UpdateElement(App& app, int32_t block);
+
+// The text of the band filter's message for the time step dt.
+std::string BandFilterMessage(bool bandStop, double dt);
+
+}  // namespace tavo

@@ -1,0 +1,118 @@
+// The tables of one simulation run: signal arrays by block number, the state records of every
+// element and source kind with their fixed capacities, and the connection list resolved to block
+// numbers. Created when a run starts, freed when it ends; nothing here grows during the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tavo {
+
+constexpr int kMaxBlocks = 300;
+constexpr int kDeadTimeBuffer = 4001;  // entries 0..4000
+constexpr int kMaxSourcesPerKind = 300;
+
+// A 1-based table of state records; slot 0 is unused.
+template <typename Record, int Capacity>
+struct StateTable {
+  static constexpr int capacity = Capacity;
+  std::array<Record, Capacity + 1> rec{};
+  int32_t count = 0;
+};
+
+// Element state records, fields in storage order and in the width they are stored in.
+struct PT1State { double a, aCopy, b, y1, x1, T, KP; };
+struct PGuardState { long double h, a, aCopy, b, y1, x1, Tp, K; };
+struct IState { long double c, cCopy, one, y1, x1, TI; };
+struct DeadTimeState {
+  long double Tt;
+  std::array<double, kDeadTimeBuffer> buffer;
+  int32_t writeIndex, readIndex;
+};
+struct DState { long double TD, x1; };
+struct PNoGuardState { long double K; };
+struct PIDState { long double c, cCopy, one, yI1, x1, TI, TD, KR; };
+struct SampleHoldState { double counter, held, TA; };
+struct ILimitedState { long double lower, upper, c, cCopy, one, y1, x1, TI; };
+struct PIState { double c, cCopy, one, yI1, x1, TI, KR; };
+struct PDState { double x1, Tv, KR; };
+struct TwoPointState { double h; };
+struct BandState { double b0, b1, b2, a1, a2, x1, x2, y1, y2, K, fm, B; };
+struct BacklashState { double a; };
+
+// Source state records, all 64-bit.
+struct RampState { double T1, M, tE; };
+struct SineState { double f; };
+struct RectangleState { double f, TV, tS, highTime, lowTime; };
+struct RandomState { double Tmax, interval, tS; };
+struct ImpulseState { double d, A; };
+
+// A connection with its cells resolved to block numbers (0 for a cell without a block).
+struct SignalLink {
+  int32_t from = 0, to = 0;
+  long double sign = 1;
+};
+
+// What an inner pass of one element kind reads and writes (see SimulationStep).
+struct PassPlan {
+  std::array<SignalLink, 150> links{};  // the links ending at a block of the kind, in table order
+  int32_t linkCount = 0;
+  std::array<int32_t, 100> targets{};  // the blocks of the kind, in block order
+  int32_t targetCount = 0;
+  std::array<int32_t, 100> timeOnlySources{};  // targets whose source depends only on the time
+  int32_t timeOnlySourceCount = 0;
+};
+
+struct SimulationRun {
+  // Signal arrays, indexed by block number; entry 0 collects connections that touch empty cells.
+  std::array<long double, kMaxBlocks + 1> BlockInput{};
+  std::array<long double, kMaxBlocks + 1> BlockOutput{};
+  std::array<long double, kMaxBlocks + 1> SourceValue{};
+  std::array<int32_t, kMaxBlocks + 1> HasSource{};
+  std::array<uint8_t, kMaxBlocks + 1> OutputChosen{};
+  std::array<std::array<uint8_t, 2>, kMaxBlocks + 1> BlockCell{};  // column, row
+  int32_t blockCount = 0;
+
+  int32_t inputSignals = 0;  // sources attached to blocks
+  int32_t adSources = 0;
+  int32_t daElements = 0;
+
+  StateTable<PT1State, 25> pt1;
+  StateTable<PGuardState, 25> pGuard;
+  StateTable<IState, 100> integrator;
+  StateTable<DeadTimeState, 3> deadTime;
+  StateTable<DState, 40> derivative;
+  StateTable<PNoGuardState, 100> pNoGuard;
+  StateTable<PIDState, 4> pid;
+  StateTable<SampleHoldState, 50> sampleHold;
+  int32_t daCount = 0;  // D/A blocks keep no record of their own (capacity 4)
+  StateTable<ILimitedState, 20> iLimited;
+  StateTable<PIState, 10> pi;
+  StateTable<PDState, 10> pd;
+  StateTable<TwoPointState, 4> twoPoint;
+  StateTable<BandState, 50> bandPass;
+  StateTable<BandState, 50> bandStop;
+  StateTable<BacklashState, 8> backlashLeft;
+  StateTable<BacklashState, 8> backlashRight;
+
+  StateTable<RampState, kMaxSourcesPerKind> ramp;
+  StateTable<SineState, kMaxSourcesPerKind> sine;
+  StateTable<RectangleState, kMaxSourcesPerKind> rectangle;
+  StateTable<RandomState, kMaxSourcesPerKind> random;
+  StateTable<ImpulseState, kMaxSourcesPerKind> impulse;
+
+  // Derived once per run so that a step does no cell look-ups.
+  std::array<SignalLink, 150> links{};
+  int32_t linkCount = 0;
+  std::array<int32_t, kMaxBlocks> sourceBlocks{};  // blocks with a source, in block order
+  int32_t sourceBlockCount = 0;
+  std::array<int32_t, kMaxBlocks> changingSources{};  // rectangle, random, external, in block order
+  int32_t changingSourceCount = 0;
+  PassPlan pGuardPass, pNoGuardPass;
+  std::array<int32_t, 25> pGuardBlocks{};  // kind 2, in block order
+  int32_t pGuardCount = 0;
+  std::array<int32_t, 100> pNoGuardBlocks{};  // kind 6, in block order
+  int32_t pNoGuardCount = 0;
+};
+
+}  // namespace tavo

@@ -1,0 +1,253 @@
+#include "simulation/signal_sources.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+#include "shell/dialogs.h"
+#include "simulation/converter_layer.h"
+#include "simulation/sim_messages.h"
+
+namespace tavo {
+
+namespace {
+
+static_assert(LDBL_MANT_DIG == 64, "the external file holds 80-bit reals");
+
+constexpr long double kTwoPi = 6.283185307179586477L;
+constexpr int kRecordSize = 32;
+
+template <typename Table>
+auto& NewRecord(Table& t) {
+  ++t.count;  // one record per block at most, and a table holds 300
+  t.rec[t.count] = {};
+  return t.rec[t.count];
+}
+
+long double ReadExtended(const unsigned char* bytes) {
+  long double v = 0;
+  std::memcpy(&v, bytes, 10);
+  return v;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The name box: the strip is saved, the prompt drawn, the name read with the one-line editor.
+std::string AskExternalName(App& app) {
+  Device& d = app.dev;
+  const int32_t x1 = MaxX(d) / 3 * 2;
+  SaveRegion(d, x1, 0, MaxX(d), 60);
+  DrawRectangle(d, x1, 0, MaxX(d), 60);
+  OutTextXY(d, x1 + 3, 23, "Externsignal");
+  OutTextXY(d, x1 + 3, 33, "Dateiname");
+  std::string name = InputLine(app, x1 + 12, 43, 10, 'S', ".dta");
+  RestoreRegion(d, x1, 0, 0, 0);
+  return TrimRight(name);
+}
+
+}  // namespace
+
+bool IsSimulatedSource(uint8_t kind) {
+  switch (kind) {
+    case SignalStep: case SignalRamp: case SignalSine: case SignalRectangle: case SignalRandom:
+    case SignalImpulse: case SignalAD: case SignalExternal:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double NextRandom(App& app) {
+  uint32_t& seed = app.sim.randomSeed;
+  seed = seed * 134775813u + 1u;
+  return static_cast<double>(seed) * (1.0 / 4294967296.0);
+}
+
+bool ReadExternalFile(App& app) {
+  SimulationState& sim = app.sim;
+  sim.externalStore = {};
+  std::FILE* f = std::fopen(sim.externalFileName.c_str(), "rb");
+  if (f == nullptr) {
+    const bool console = app.dev.host != nullptr && app.dev.host->consoleMessages();
+    // A host without windows gets the message once per step, not once per evaluation.
+    const bool show = !console || sim.SimOK;
+    sim.SimOK = false;
+    if (show) {
+      const int32_t x1 = MaxX(app.dev) / 3 * 2;
+      ShowCornerBox(app, BoxKind::ToneFirstWaiting, x1, x1 + 3, 2000,
+                    {{13, "Datei nicht"}, {23, "gefunden"}, {33, ""}, {43, "Taste!"}});
+    }
+    return false;
+  }
+  unsigned char record[kRecordSize];
+  while (std::fread(record, 1, kRecordSize, f) == kRecordSize) {
+    sim.externalStore[0] = ReadExtended(record);
+    sim.externalStore[1] = ReadExtended(record + 16);
+  }
+  std::fclose(f);
+  return true;
+}
+
+SourceSetUp SetUpSource(App& app, int32_t block, int col, int row) {
+  const SignalCell& cell = Signal(app.diagram, col, row);
+  SimulationRun& run = *app.sim.run;
+  SimBlock& b = app.sim.SimBlockTable[block];
+  b.sourceKind = SignalNone;
+  b.sourceParam = 0;
+  switch (cell.kind) {
+    case SignalStep: {
+      const long double n = std::nearbyint(static_cast<long double>(cell.param1));
+      if (!(n >= 1 && n <= kStepAmplitudes)) {
+        ShowRefusal(app, "Sprungsignal-Nummer falsch!", col, row, " erlaubt sind 1 bis 25 ;");
+        return SourceSetUp::Refused;
+      }
+      b.sourceParam = static_cast<int32_t>(n);
+      break;
+    }
+    case SignalAD: {
+      const long double n = std::nearbyint(static_cast<long double>(cell.param1));
+      if (!(n >= 1 && n <= kAdChannels)) {
+        ShowRefusal(app, "AD-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 16 ;");
+        return SourceSetUp::Refused;
+      }
+      b.sourceParam = static_cast<int32_t>(n);
+      ++run.adSources;
+      break;
+    }
+    case SignalRamp: {
+      RampState& s = NewRecord(run.ramp);
+      s.T1 = cell.param1;
+      s.M = cell.param2;
+      s.tE = cell.param3;
+      b.sourceParam = run.ramp.count;
+      break;
+    }
+    case SignalSine:
+      NewRecord(run.sine).f = cell.param1;
+      b.sourceParam = run.sine.count;
+      break;
+    case SignalRectangle: {
+      RectangleState& s = NewRecord(run.rectangle);
+      s.f = cell.param1;
+      s.TV = cell.param2;
+      s.tS = -1;
+      b.sourceParam = run.rectangle.count;
+      break;
+    }
+    case SignalRandom: {
+      RandomState& s = NewRecord(run.random);
+      s.Tmax = cell.param1;
+      s.tS = -1;
+      b.sourceParam = run.random.count;
+      break;
+    }
+    case SignalImpulse: {
+      ImpulseState& s = NewRecord(run.impulse);
+      s.d = cell.param1;
+      s.A = cell.param2;
+      b.sourceParam = run.impulse.count;
+      break;
+    }
+    case SignalExternal: {
+      SimulationState& sim = app.sim;
+      if (!sim.externalNamePreset) {
+        if (app.dev.host != nullptr && app.dev.host->consoleMessages()) {
+          app.dev.host->printMessage("Externsignal: kein Dateiname angegeben (--external NAME.dta)");
+          sim.SimOK = false;
+          return SourceSetUp::NotFound;
+        }
+        sim.externalFileName = AskExternalName(app);
+      }
+      if (!ReadExternalFile(app)) return SourceSetUp::NotFound;
+      break;
+    }
+    default:
+      return SourceSetUp::None;
+  }
+  b.sourceKind = cell.kind;
+  return SourceSetUp::Attached;
+}
+
+void EvaluateSource(App& app, int32_t block, bool intermediate) {
+  SimulationState& sim = app.sim;
+  SimulationRun& run = *sim.run;
+  const SimBlock& b = sim.SimBlockTable[block];
+  long double& value = run.SourceValue[block];
+  const long double t = sim.SimTime;
+  switch (b.sourceKind) {
+    case SignalStep:
+      value = app.diagram.StepAmplitudeTable[b.sourceParam];
+      break;
+    case SignalRamp: {  // rises as t / T1 and freezes at the last value below either limit
+      const RampState& s = run.ramp.rec[b.sourceParam];
+      if (t < s.tE && std::fabs(t / s.T1) < s.M) value = t / s.T1;
+      break;
+    }
+    case SignalSine:
+      value = std::sin(kTwoPi * run.sine.rec[b.sourceParam].f * t);
+      break;
+    case SignalRectangle: {  // switching instants advance by whole phases, so the period keeps
+      RectangleState& s = run.rectangle.rec[b.sourceParam];
+      if (s.tS == -1) {
+        value = 1;
+        s.tS = t;
+        s.highTime = s.TV / s.f;
+        s.lowTime = 1.0L / s.f - s.highTime;
+      } else if (value == 1) {
+        if (t - s.tS > s.highTime) {
+          s.tS = s.tS + s.TV / s.f;
+          value = -1;
+        }
+      } else if (t - s.tS > s.lowTime) {
+        s.tS = s.tS + (1.0L - s.TV) / s.f;
+        value = 1;
+      }
+      break;
+    }
+    case SignalRandom: {
+      RandomState& s = run.random.rec[b.sourceParam];
+      if (s.tS == -1) {
+        value = 1;
+        sim.randomSeed = 22;  // the same sequence in every run
+        s.tS = t;
+        s.interval = NextRandom(app) * s.Tmax;
+      } else if (t - s.tS > s.interval) {
+        s.tS = s.tS + s.interval;
+        value = -value;
+        s.interval = NextRandom(app) * s.Tmax;
+      }
+      break;
+    }
+    case SignalImpulse: {
+      const ImpulseState& s = run.impulse.rec[b.sourceParam];
+      value = t <= s.d ? s.A : 0.0L;
+      break;
+    }
+    case SignalAD: {
+      if (!sim.ConverterCycle || intermediate) break;
+      AdChannelRecord& r = app.diagram.AdChannelTable[b.sourceParam];
+      if (!ReadAdChannel(app, r)) {
+        app.dev.host->writeConsole("\a");
+        InfoBox(app, "; Kein AD-Wandler gefunden ! ;");
+        sim.ConverterFault = true;
+      }
+      value = r.sample;
+      break;
+    }
+    case SignalExternal:
+      // The file is read again at every evaluation, so that a vanished file ends the run; its
+      // values are kept in the store but do not enter the signal.
+      ReadExternalFile(app);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tavo

@@ -1,0 +1,35 @@
+// The signal sources: their set-up when a run starts and their value at each evaluation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavo {
+
+struct App;
+
+enum class SourceSetUp {
+  Attached,  // the block's SimBlock carries the source
+  None,      // no source the simulation knows
+  Refused,   // a number outside its table; the message has been shown
+  NotFound,  // the external file could not be opened; SimOK is false
+};
+
+bool IsSimulatedSource(uint8_t kind);
+
+// Sets up the source of the cell (col, row) for block. Asks for the external file name unless
+// app.sim.externalNamePreset is set.
+SourceSetUp SetUpSource(App& app, int32_t block, int col, int row);
+
+// Writes the block's SourceValue for the current SimTime. intermediate: an evaluation inside the
+// step; only the final one samples the A/D converter.
+void EvaluateSource(App& app, int32_t block, bool intermediate);
+
+// The shared generator: seed := seed * 134775813 + 1, result seed / 2^32 in [0, 1).
+double NextRandom(App& app);
+
+// Reads the external file into the store: true when it could be opened. Shows the not-found box and
+// clears SimOK when not.
+bool ReadExternalFile(App& app);
+
+}  // namespace tavo

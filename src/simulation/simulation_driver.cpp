@@ -1,0 +1,331 @@
+// The run core: start of a run, the step, the propagation of signals and the end of a run.
+//
+// Sections: limits and messages; BeginRun; PropagateSignals and the reference step; the step with
+// restricted inner passes; end of a run.
+#include "simulation/simulation_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+#include "shell/dialogs.h"
+#include "simulation/element_rules.h"
+#include "simulation/sim_messages.h"
+#include "simulation/signal_sources.h"
+
+namespace tavo {
+
+// ---- limits and messages --------------------------------------------------------------------
+
+int32_t KindLimit(uint8_t kind) {
+  switch (kind) {
+    case KindPT1: return 25;
+    case KindP: return 25;
+    case KindI: return 100;
+    case KindDeadTime: return 3;
+    case KindD: return 40;
+    case KindPNoGuard: return 100;
+    case KindPID: return 4;
+    case KindSampleHold: return 50;
+    case KindDA: return 4;
+    case KindILimited: return 20;
+    case KindPI: return 10;
+    case KindPD: return 10;
+    case KindTwoPoint: return 4;
+    case KindBandPass: return 50;
+    case KindBandStop: return 50;
+    case KindBacklashLeft: return 8;
+    case KindBacklashRight: return 8;
+    default: return 0;
+  }
+}
+
+const char* KindLimitLine(uint8_t kind) {
+  switch (kind) {
+    case KindPT1: return "zu viele pt1-Glieder";
+    case KindP: return "zu viele P-Glieder ";
+    case KindI: return "zu viele I-Glieder ";
+    case KindDeadTime: return "zu viele Totzeit-Glieder ";
+    case KindD: return "zu viele D-Glieder ";
+    case KindPID: return "zu viele PID-Regler ";
+    case KindSampleHold: return "zu viele Abtast-Halteglieder";
+    case KindDA: return "zu viele DA-Wandler-Glieder";
+    case KindILimited: return "zu viele I-Glieder mit Grenze";
+    case KindPI: return "zu viele PI-Regler ";
+    case KindPD: return "zu viele PD-Regler ";
+    case KindTwoPoint: return "zu viele Zweipunkt-Regler ";
+    case KindBandPass: return "zu viele Bandp\xE4sse ";
+    case KindBandStop: return "zu viele Bandsperren";
+    // The state tables of these kinds are as small; without a check they would overflow.
+    case KindPNoGuard: return "zu viele P-Glieder o.Verz.";
+    case KindBacklashLeft: return "zu viele Lose-links-Glieder";
+    case KindBacklashRight: return "zu viele Lose-rechts-Glieder";
+    default: return "";
+  }
+}
+
+namespace {
+
+void ShowLimitBox(App& app, const char* line) {
+  const int32_t maxX = MaxX(app.dev);
+  ShowCornerBox(app, BoxKind::Waiting, maxX - 240, maxX - 224, 1000,
+                {{13, "Bereichsueberschreitung"}, {23, line}, {43, "Taste"}});
+}
+
+}  // namespace
+
+void ShowInstabilityBox(App& app) {
+  const int32_t x1 = MaxX(app.dev) / 3 * 2;
+  ShowCornerBox(app, BoxKind::Lasting, x1, x1 + 93, 1000,
+                {{13, "Bereich ueberschritten"}, {23, "System instabil !!!"}, {43, "Taste"}});
+}
+
+bool OutputOutOfRange(long double y) { return std::isnan(y) || std::fabs(y) > 1e30L; }
+
+// ---- BeginRun -------------------------------------------------------------------------------
+
+namespace {
+
+// Sources whose value depends only on SimTime (and, for the ramp, on the value it froze at):
+// evaluating them again within a step gives the same value.
+bool TimeOnlySource(uint8_t kind) {
+  return kind == SignalStep || kind == SignalRamp || kind == SignalSine || kind == SignalImpulse ||
+         kind == SignalAD || kind == SignalNone;
+}
+
+// The connections and source blocks that one kind of inner pass needs: the links ending at a block
+// of the kind, in table order, so that every sum is formed in the same order as the full pass.
+void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1>& blocks,
+                   uint8_t kind, PassPlan& plan) {
+  plan = PassPlan{};
+  for (int32_t i = 0; i < run.linkCount; ++i) {
+    const SignalLink& l = run.links[i];
+    if (l.to != 0 && blocks[l.to].elementKind == kind) plan.links[plan.linkCount++] = l;
+  }
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    if (blocks[b].elementKind != kind) continue;
+    plan.targets[plan.targetCount++] = b;
+    if (run.HasSource[b] == 1 && TimeOnlySource(blocks[b].sourceKind)) {
+      plan.timeOnlySources[plan.timeOnlySourceCount++] = b;
+    }
+  }
+}
+
+}  // namespace
+
+RunStart BeginRun(App& app) {
+  SimulationState& sim = app.sim;
+  Diagram& g = app.diagram;
+
+  // A step that is not positive would divide by zero and never reach the end time.
+  if (!(g.IterationInterval > 0) || !std::isfinite(g.IterationInterval)) {
+    InfoBox(app, "; Iterationsintervall mu\xDF gr\xF6\xDF""er ; als 0 sein! ;");
+    return RunStart::Refused;
+  }
+
+  // Limit check: the first kind whose count exceeds its limit ends the start.
+  std::array<int32_t, 256> counts{};
+  for (int col = 1; col <= kColumns; ++col) {
+    for (int row = 1; row <= kRows; ++row) {
+      const uint8_t kind = Element(g, col, row).kind;
+      if (!IsSimulatedKind(kind)) continue;
+      if (++counts[kind] > KindLimit(kind)) {
+        ShowLimitBox(app, KindLimitLine(kind));
+        return RunStart::Refused;
+      }
+    }
+  }
+
+  sim.run = std::make_unique<SimulationRun>();
+  SimulationRun& run = *sim.run;
+  sim.SimOK = true;
+  sim.ConverterFault = false;
+
+  // Numbering in grid order, with the set-up of every element.
+  std::array<int32_t, kCells> cellBlock{};
+  int32_t elements = 0;
+  for (int col = 1; col <= kColumns; ++col) {
+    for (int row = 1; row <= kRows; ++row) {
+      ElementCell& cell = Element(g, col, row);
+      if (!IsSimulatedKind(cell.kind)) continue;
+      ++elements;
+      if (SetUpElement(app, col, row, run.blockCount) == SetUpResult::Refused) return RunStart::Refused;
+      const int32_t b = run.blockCount;
+      cell.BlockNo = b;
+      cellBlock[CellIndex(col, row)] = b;
+      run.BlockCell[b] = {static_cast<uint8_t>(col), static_cast<uint8_t>(row)};
+      if (cell.kind == KindP) run.pGuardBlocks[run.pGuardCount++] = b;
+      if (cell.kind == KindPNoGuard) run.pNoGuardBlocks[run.pNoGuardCount++] = b;
+    }
+  }
+
+  // Sources, in the same order; a source on a cell without a block is ignored.
+  int32_t block = 0;
+  for (int col = 1; col <= kColumns; ++col) {
+    for (int row = 1; row <= kRows; ++row) {
+      if (!IsSimulatedKind(Element(g, col, row).kind)) continue;
+      ++block;
+      SimBlock& sb = sim.SimBlockTable[block];
+      if (!IsSimulatedSource(Signal(g, col, row).kind)) {
+        sb.sourceKind = SignalNone;
+        continue;
+      }
+      run.HasSource[block] = 1;
+      ++run.inputSignals;
+      run.sourceBlocks[run.sourceBlockCount++] = block;
+      if (SetUpSource(app, block, col, row) == SourceSetUp::Refused) return RunStart::Refused;
+    }
+  }
+
+  // Connections resolved to block numbers once, so that a step looks up no cells.
+  const int32_t connections = std::clamp(g.ConnectionCount, 0, kMaxConnections);
+  for (int32_t i = 1; i <= connections; ++i) {
+    const Connection& c = g.connections[i];
+    SignalLink& l = run.links[run.linkCount++];
+    l.from = ValidCell(c.fromCol, c.fromRow) ? cellBlock[CellIndex(c.fromCol, c.fromRow)] : 0;
+    l.to = ValidCell(c.toCol, c.toRow) ? cellBlock[CellIndex(c.toCol, c.toRow)] : 0;
+    l.sign = c.sign;
+  }
+  for (int32_t b = 1; b <= run.sourceBlockCount; ++b) {
+    const int32_t sb = run.sourceBlocks[b - 1];
+    if (!TimeOnlySource(sim.SimBlockTable[sb].sourceKind)) {
+      run.changingSources[run.changingSourceCount++] = sb;
+    }
+  }
+  BuildPassPlan(run, sim.SimBlockTable, KindP, run.pGuardPass);
+  BuildPassPlan(run, sim.SimBlockTable, KindPNoGuard, run.pNoGuardPass);
+
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    run.BlockInput[b] = 0;
+    run.BlockOutput[b] = 0;
+    run.SourceValue[b] = 0;
+    ResetElement(app, b);
+  }
+  sim.RealTimeMode = run.adSources > 0 || run.daElements > 0;
+  sim.SimTime = 0;
+
+  if (elements == 0) {
+    ShowErrorPopup(app, " Kein Glied gew\xE4hlt! ");
+    return RunStart::Refused;
+  }
+  if (run.inputSignals == 0) {
+    ShowErrorPopup(app, " Kein Eingangssignal! ");
+    return RunStart::Refused;
+  }
+  if (!sim.SimOK) return RunStart::Refused;
+  return RunStart::Ready;
+}
+
+void ShowNoOutputChosen(App& app) { ShowErrorPopup(app, " Kein Glied zur Signalausgabe gew\xE4hlt! "); }
+
+// ---- PropagateSignals and the reference step ------------------------------------------------
+
+void PropagateSignals(App& app, bool intermediate) {
+  SimulationRun& run = *app.sim.run;
+  const int32_t n = run.blockCount;
+  std::fill(run.BlockInput.begin(), run.BlockInput.begin() + n + 1, 0.0L);
+  for (int32_t i = 0; i < run.linkCount; ++i) {
+    const SignalLink& l = run.links[i];
+    run.BlockInput[l.to] += l.sign * run.BlockOutput[l.from];
+  }
+  // Blocks without a source evaluate nothing; the list holds exactly the blocks with HasSource 1.
+  for (int32_t k = 0; k < run.sourceBlockCount; ++k) {
+    const int32_t b = run.sourceBlocks[k];
+    EvaluateSource(app, b, intermediate);
+    if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) run.BlockInput[b] += run.SourceValue[b];
+  }
+}
+
+namespace {
+
+void UpdateBlocks(App& app, const int32_t* blocks, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) UpdateElement(app, blocks[k]);
+}
+
+void FinalPassAndUpdates(App& app) {
+  SimulationRun& run = *app.sim.run;
+  std::fill(run.BlockInput.begin(), run.BlockInput.begin() + run.blockCount + 1, 0.0L);
+  PropagateSignals(app, false);
+  if (!app.sim.SimOK) return;
+  for (int32_t b = 1; b <= run.blockCount; ++b) UpdateElement(app, b);
+}
+
+}  // namespace
+
+void SimulationStepReference(App& app) {
+  SimulationState& sim = app.sim;
+  SimulationRun& run = *sim.run;
+  sim.SimOK = true;
+  for (int pass = 0; pass < 20; ++pass) {
+    PropagateSignals(app, true);
+    if (sim.ConverterFault) return;
+    if (sim.SimOK) UpdateBlocks(app, run.pGuardBlocks.data(), run.pGuardCount);
+  }
+  for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
+    PropagateSignals(app, true);
+    if (sim.SimOK) UpdateBlocks(app, run.pNoGuardBlocks.data(), run.pNoGuardCount);
+  }
+  FinalPassAndUpdates(app);
+}
+
+// ---- the step with restricted inner passes --------------------------------------------------
+//
+// An inner pass is read only by the elements it updates, and the final pass recomputes every input
+// from scratch. So an inner pass forms only the inputs of the elements it updates, from the links
+// ending there in table order (each sum in the order of the full pass). Sources that change state
+// when evaluated (rectangle, random sequence, external file) are still evaluated in every pass, in
+// block order; sources that depend only on the time are evaluated once per step for the updated
+// elements. The outputs are identical to SimulationStepReference.
+
+namespace {
+
+void RestrictedPass(App& app, const PassPlan& plan, bool firstPass) {
+  SimulationRun& run = *app.sim.run;
+  for (int32_t k = 0; k < run.changingSourceCount; ++k) EvaluateSource(app, run.changingSources[k], true);
+  if (firstPass) {
+    for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(app, plan.timeOnlySources[k], true);
+  }
+  for (int32_t k = 0; k < plan.targetCount; ++k) run.BlockInput[plan.targets[k]] = 0;
+  for (int32_t i = 0; i < plan.linkCount; ++i) {
+    const SignalLink& l = plan.links[i];
+    run.BlockInput[l.to] += l.sign * run.BlockOutput[l.from];
+  }
+  for (int32_t k = 0; k < plan.targetCount; ++k) {
+    const int32_t b = plan.targets[k];
+    if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) run.BlockInput[b] += run.SourceValue[b];
+  }
+}
+
+}  // namespace
+
+void SimulationStep(App& app) {
+  SimulationState& sim = app.sim;
+  // A fault left from before ends the step after its first propagation; the full passes do that.
+  if (sim.ConverterFault) {
+    SimulationStepReference(app);
+    return;
+  }
+  SimulationRun& run = *sim.run;
+  sim.SimOK = true;
+  for (int pass = 0; pass < 20; ++pass) {
+    RestrictedPass(app, run.pGuardPass, pass == 0);
+    if (sim.SimOK) UpdateBlocks(app, run.pGuardBlocks.data(), run.pGuardCount);
+  }
+  for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
+    RestrictedPass(app, run.pNoGuardPass, pass == 0);
+    if (sim.SimOK) UpdateBlocks(app, run.pNoGuardBlocks.data(), run.pNoGuardCount);
+  }
+  FinalPassAndUpdates(app);
+}
+
+// ---- end of a run ---------------------------------------------------------------------------
+
+void ClearRunNumbers(App& app) {
+  if (app.sim.run) app.sim.run->BlockCell.fill({0, 0});
+  for (ElementCell& cell : app.diagram.elements) cell.BlockNo = 0;
+}
+
+void FinishRun(App& app) { app.sim.run.reset(); }
+
+}  // namespace tavo
