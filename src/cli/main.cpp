@@ -1,1 +1,250 @@
-int main() { return 0; }
+// tavo-cli: the command-line companion. Reads and writes diagrams with the program's own start-up
+// state, reader and writer, on a host without windows.
+#include <QGuiApplication>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/console_host.h"
+#include "cli/simulate_command.h"
+#include "device/screen_device.h"
+#include "diagram/dwk_file.h"
+#include "shell/app_context.h"
+
+namespace tavo {
+namespace {
+
+constexpr int kExitOk = 0, kExitProblems = 1, kExitUsage = 2;
+
+const char* kUsage =
+    "Usage: tavo-cli COMMAND ...\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE.dwk          read a diagram and list its blocks, sources, connections\n"
+    "                          and every problem the reader met\n"
+    "  resave IN.dwk OUT.dwk   read IN and write it to OUT with the program's writer\n"
+    "  simulate ...            run the time simulation (see tavo-cli simulate --help)\n"
+    "  --help                  show this text\n"
+    "\n"
+    "Exit status: 0 the file was read whole, 1 the reader met a problem,\n"
+    "2 usage error or a file that cannot be opened or written.\n";
+
+const char* kCheckUsage =
+    "Usage: tavo-cli check FILE.dwk\n"
+    "Reads FILE.dwk and prints one line per block, source and connection to stdout and one line\n"
+    "per problem (with its line number) to stderr.\n"
+    "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error or unreadable file.\n";
+
+const char* kResaveUsage =
+    "Usage: tavo-cli resave IN.dwk OUT.dwk\n"
+    "Reads IN.dwk and writes the diagram to OUT.dwk with the program's writer; what the reader\n"
+    "could not use is reported on stderr and left out.\n"
+    "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error, unreadable IN or\n"
+    "unwritable OUT.\n";
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+
+const char* ElementKindText(int kind) {
+  switch (kind) {
+    case KindPT1: return "PT1 lag";
+    case KindP: return "P";
+    case KindI: return "I";
+    case KindDeadTime: return "dead time";
+    case KindD: return "D";
+    case KindPNoGuard: return "P without delay guard";
+    case KindPID: return "PID controller";
+    case KindSampleHold: return "sample and hold";
+    case KindDA: return "D/A output";
+    case KindILimited: return "I controller with limits";
+    case KindPI: return "PI controller";
+    case KindPD: return "PD controller";
+    case KindTwoPoint: return "two-point controller";
+    case KindBandPass: return "band-pass";
+    case KindBandStop: return "band-stop";
+    case KindBacklashLeft: return "backlash left";
+    case KindBacklashRight: return "backlash right";
+    default: return "unknown";
+  }
+}
+
+const char* SignalKindText(int kind) {
+  switch (kind) {
+    case SignalStep: return "step";
+    case SignalRamp: return "ramp";
+    case SignalSine: return "sine";
+    case SignalRectangle: return "rectangle";
+    case SignalRandom: return "binary random sequence";
+    case SignalImpulse: return "impulse";
+    case SignalAD: return "A/D input";
+    case SignalExternal: return "external signal";
+    default: return "unknown";
+  }
+}
+
+std::string Num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void PrintDiagram(const Diagram& g) {
+  std::printf("diagram \"%s\": end time %s, step %s, sample interval %s, time axis %s, y factor %s\n",
+              Cp1252ToUtf8(g.DiagramName).c_str(), Num(g.EndTime).c_str(), Num(g.IterationInterval).c_str(),
+              Num(g.SampleInterval).c_str(), Num(g.TimeAxisRange).c_str(), Num(g.YFactor).c_str());
+  if (g.FreqInputCell.col != 0 || g.FreqOutputCell.col != 0)
+    std::printf("frequency response: input %d %d, output %d %d\n", g.FreqInputCell.col, g.FreqInputCell.row,
+                g.FreqOutputCell.col, g.FreqOutputCell.row);
+  for (int col = 1; col <= kColumns; ++col) {
+    for (int row = 1; row <= kRows; ++row) {
+      const ElementCell& c = Element(g, col, row);
+      if (c.kind == KindNone) continue;
+      std::string line = "block " + std::to_string(col) + " " + std::to_string(row) + ": " +
+                         ElementKindText(c.kind) + " (" + std::to_string(c.kind) + ") " + Num(c.param1) + " " +
+                         Num(c.param2) + " " + Num(c.param3);
+      if (c.sumRight) line += ", mirrored";
+      if (c.plotSelected)
+        line += ", plotted with style " + std::to_string(c.plotLineStyle) + " thickness " +
+                std::to_string(c.plotThickness) + " colour " + std::to_string(c.plotColor);
+      if (!c.label.empty()) line += ", label \"" + Cp1252ToUtf8(c.label) + "\"";
+      int32_t n = 0;
+      if (c.kind == KindDA && NearestInt32(c.param1, n) && n >= 1 && n <= kDaChannels) {
+        const DaChannelRecord& d = g.DaChannelTable[n];
+        line += ", D/A channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(TrimRight(d.name)) + "\" port " +
+                std::to_string(d.channel) + " range " + Num(d.range);
+      }
+      std::puts(line.c_str());
+    }
+  }
+  for (int col = 1; col <= kColumns; ++col) {
+    for (int row = 1; row <= kRows; ++row) {
+      const SignalCell& s = Signal(g, col, row);
+      if (s.kind == SignalNone) continue;
+      std::string line = "source " + std::to_string(col) + " " + std::to_string(row) + ": " +
+                         SignalKindText(s.kind) + " (" + std::to_string(s.kind) + ") " + Num(s.param1) + " " +
+                         Num(s.param2) + " " + Num(s.param3);
+      int32_t n = 0;
+      if (s.kind == SignalStep && NearestInt32(s.param1, n) && n >= 1 && n <= kStepAmplitudes)
+        line += ", step amplitude " + std::to_string(n) + " = " + Num(g.StepAmplitudeTable[n]);
+      if (s.kind == SignalAD && NearestInt32(s.param1, n) && n >= 1 && n <= kAdChannels) {
+        const AdChannelRecord& a = g.AdChannelTable[n];
+        line += ", A/D channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(TrimRight(a.name)) + "\" mode " +
+                std::to_string(a.mode) + " port " + std::to_string(a.channel) + " range " + Num(a.range);
+      }
+      std::puts(line.c_str());
+    }
+  }
+  for (int i = 1; i <= g.ConnectionCount; ++i) {
+    const Connection& k = g.connections[i];
+    int corners = 0;
+    while (corners < kMaxCorners && k.corners[corners].col != 0) ++corners;
+    std::printf("connection %d: %d %d -> %d %d, sign %c, %d corner%s\n", i, k.fromCol, k.fromRow, k.toCol,
+                k.toRow, k.sign < 0 ? '-' : '+', corners, corners == 1 ? "" : "s");
+  }
+}
+
+void PrintProblems(const std::string& path, const DwkReadResult& r) {
+  for (const DwkReadResult::Problem& p : r.problems)
+    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.text.c_str());
+  int32_t listed = static_cast<int32_t>(r.problems.size());
+  int32_t total = r.skippedLines + (r.stopped ? 1 : 0);
+  if (total > listed) std::fprintf(stderr, "%s: %d more problems not listed\n", path.c_str(), total - listed);
+}
+
+struct Session {
+  ConsoleHost host;
+  std::unique_ptr<App> app = std::make_unique<App>();
+  Session() {
+    AttachDevice(app->dev, host);
+    ResetDiagram(app->diagram);
+  }
+};
+
+// Reads path into the session's diagram; returns the exit status so far.
+int Load(Session& s, const std::string& path, bool list) {
+  DwkReadResult result;
+  if (!ReadDiagramFile(path, s.app->diagram, result)) {
+    std::fprintf(stderr, "tavo-cli: cannot open %s\n", path.c_str());
+    return kExitUsage;
+  }
+  if (list) PrintDiagram(s.app->diagram);
+  PrintProblems(path, result);
+  if (!result.clean()) {
+    // The program's own message, as the window would show it.
+    ErrorPopup(s.app->dev, ReadProblemMessage(result));
+    return kExitProblems;
+  }
+  return kExitOk;
+}
+
+int Check(const std::vector<std::string>& args) {
+  if (args.size() == 1 && IsHelp(args[0])) {
+    std::fputs(kCheckUsage, stdout);
+    return kExitOk;
+  }
+  if (args.size() != 1) {
+    std::fputs(kCheckUsage, stderr);
+    return kExitUsage;
+  }
+  Session s;
+  return Load(s, args[0], true);
+}
+
+int Resave(const std::vector<std::string>& args) {
+  if (args.size() == 1 && IsHelp(args[0])) {
+    std::fputs(kResaveUsage, stdout);
+    return kExitOk;
+  }
+  if (args.size() != 2) {
+    std::fputs(kResaveUsage, stderr);
+    return kExitUsage;
+  }
+  Session s;
+  int status = Load(s, args[0], false);
+  if (status == kExitUsage) return status;
+  std::string error;
+  if (!WriteDiagramFile(s.app->diagram, args[1], error)) {
+    std::fprintf(stderr, "tavo-cli: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace tavo
+
+int main(int argc, char** argv) {
+  using namespace tavo;
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  if (IsHelp(words[0])) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  // The device draws text with Qt Gui; no display is needed.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication qt(argc, argv);
+  // Qt adopts the user's locale; the output keeps the point as decimal separator.
+  std::setlocale(LC_NUMERIC, "C");
+
+  std::string command = words[0];
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (command == "check") return Check(rest);
+  if (command == "resave") return Resave(rest);
+  if (command == "simulate") return RunSimulateCommand(rest);
+  std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}

@@ -145,6 +145,47 @@ struct ViewState {
   bool pointerStaysDuringRedraw = true;
 };
 
+// Catalogue facts the model, the file and the editor share.
+bool IsElementKind(int code);
+bool IsSignalKind(int code);
+// The element's name in the file, at most 13 characters (Windows-1252); empty for unknown codes.
+const char* ElementFileName(int code);
+
+// Nearest integer, halves to even; false for values that no int32 holds (NaN included).
+bool NearestInt32(double value, int32_t& out);
+// Nearest integer clamped into int32, for pixel positions.
+int32_t NearestPixel(double value);
+
+// Start-up state: empty cells (frame style 0, 1, 15), no sources, no connections, the numbered
+// tables and the settings at their defaults, editor state cleared.
+void ResetDiagram(Diagram& g);
+
+// First free number for a D/A block (element = true, kind 9), a step or an A/D source (element =
+// false, kind 1 or 9). The new cell must already carry its kind with param1 = 300. Numbers below 1
+// name no table entry and are passed over.
+int32_t FirstFreeNumber(const Diagram& g, bool element, uint8_t kind);
+
+// Geometry from the screen size, integer division throughout.
+void InitGeometry(DiagramGeometry& geo, int32_t maxX, int32_t maxY);
+
+struct PixelRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+struct PixelPoint {
+  int32_t x = 0, y = 0;
+};
+
+// Screen pixels of the cell (c, r) under the current scroll and zoom; the gap lies left of and
+// above the cell.
+PixelRect CellRect(const DiagramGeometry& geo, const ViewState& view, int col, int row);
+// Middle of the right edge, of the left edge when the block is mirrored.
+PixelPoint OutputPoint(const DiagramGeometry& geo, const ViewState& view, int col, int row, bool sumRight);
+// Centre of the summation circle: 1/12 of the cell width in from the left (11/12 when mirrored).
+PixelPoint InputPoint(const DiagramGeometry& geo, const ViewState& view, int col, int row, bool sumRight);
+PixelPoint CornerPixel(const DiagramGeometry& geo, const ViewState& view, const CornerPoint& corner);
+// The first cell in grid order whose rectangle strictly contains (x, y); false in a gap.
+bool CellAt(const DiagramGeometry& geo, const ViewState& view, int32_t x, int32_t y, CellRef& cell);
+
 inline int CellIndex(int col, int row) { return (col - 1) * kRows + (row - 1); }
 inline bool ValidCell(int col, int row) { return col >= 1 && col <= kColumns && row >= 1 && row <= kRows; }
 inline ElementCell& Element(Diagram& g, int col, int row) { return g.elements[CellIndex(col, row)]; }

@@ -1,0 +1,150 @@
+// Files for the .dwk reader and writer: whole-file reads, atomic saves, and the program's load and
+// save with their messages.
+#include "diagram/dwk_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+
+namespace tavo {
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Lines(int32_t n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
+
+}  // namespace
+
+bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    result = DwkReadResult{};
+    return false;
+  }
+  ParseDiagram(bytes, g, result);
+  return true;
+}
+
+std::string ReadProblemMessage(const DwkReadResult& r) {
+  if (r.clean()) return {};
+  // \xFC is u-umlaut in Windows-1252.
+  if (!r.stopped)
+    return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
+           " \xFC" "bersprungen! ";
+  std::string stop = "keine Zahl, Lesen abgebrochen! ";
+  if (r.skippedLines == 0) return " Fehler in Zeile " + std::to_string(r.stopLine) + ": " + stop;
+  return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
+         " \xFC" "bersprungen, in Zeile " + std::to_string(r.stopLine) + " " + stop;
+}
+
+bool ReadDiagram(App& app, const std::string& path) {
+  DwkReadResult result;
+  if (!ReadDiagramFile(path, app.diagram, result)) return false;
+  if (!result.clean()) ErrorPopup(app.dev, ReadProblemMessage(result));
+  return true;
+}
+
+bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::string bytes;
+  WriteDiagram(g, bytes);
+
+  fs::path target(path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) {
+    error = path + " is a folder";
+    return false;
+  }
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  // The new file gets the old one's permissions, or those a newly created file would get.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ok = ok && done == bytes.size() && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = "cannot write " + path + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+bool SaveDiagram(App& app, const std::string& path) {
+  std::string error;
+  if (WriteDiagramFile(app.diagram, path, error)) return true;
+  ErrorPopup(app.dev, " Die Datei " + BaseName(path) + " konnte nicht gespeichert werden! ");
+  return false;
+}
+
+std::string DiagramCaption(const std::string& path) {
+  return "tAVoDOS        Aktuelles Blockschaltbild: " + BaseName(path);
+}
+
+bool LoadDiagramFromCommandLine(App& app) {
+  Host* host = app.dev.host;
+  if (!host || host->argumentCount() != 1) return false;
+  std::string path = host->argument(0);
+  host->setCaption(DiagramCaption(path));
+  if (ReadDiagram(app, path)) return true;
+  // \xF6 is o-umlaut in Windows-1252.
+  ErrorPopup(app.dev, " Die Datei " + BaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
+  return false;
+}
+
+}  // namespace tavo
