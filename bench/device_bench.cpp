@@ -1,0 +1,127 @@
+// Cost of the screen device's most used primitives on a 1280 x 1024 surface.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdlib>
+
+#include "device/screen_device.h"
+
+namespace {
+
+// A window-less host: its own surface, a clock that advances with every event round.
+class BenchHost : public tavo::Host {
+ public:
+  BenchHost() : image_(1280, 1024, QImage::Format_RGB32) { image_.fill(0xFFFFFFFFu); }
+  void processEvents() override { ++clock_; }
+  uint32_t tickCount() override { return clock_; }
+  tavo::ClockTime timeOfDay() override { return {}; }
+  QImage& surface() override { return image_; }
+  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
+  void showInformation(const std::string&) override {}
+  bool askYesNo(const std::string&) override { return true; }
+  void setCaption(const std::string&) override {}
+  void closeMainWindow() override {}
+  void writeConsole(const std::string&) override {}
+  void setSettingsPanelVisible(bool visible) override { panel_ = visible; }
+  bool settingsPanelVisible() const override { return panel_; }
+  std::string panelText(tavo::PanelField) override { return {}; }
+  void setPanelText(tavo::PanelField, const std::string&) override {}
+  void setPanelFieldVisible(tavo::PanelField, bool) override {}
+  void setPanelFieldRed(tavo::PanelField, bool) override {}
+  bool panelFieldRed(tavo::PanelField) override { return false; }
+  void setPanelLabel(tavo::PanelLabel, const std::string&) override {}
+  void setPanelStartVisible(bool) override {}
+  bool takeStartRequested() override { return false; }
+
+ private:
+  QImage image_;
+  uint32_t clock_ = 0;
+  bool panel_ = false;
+};
+
+struct Screen {
+  BenchHost host;
+  tavo::Device d;
+  Screen() {
+    tavo::AttachDevice(d, host);
+    tavo::InitScreen(d);
+  }
+};
+
+void BM_DrawLineDiagonal(benchmark::State& state) {
+  Screen s;
+  tavo::SetWriteMode(s.d, 1);  // xor, so the surface keeps changing but stays bounded
+  tavo::SetDrawColor(s.d, 12);
+  for (auto _ : state) tavo::DrawLine(s.d, 0, 0, 1279, 1023);
+  state.SetItemsProcessed(state.iterations() * 1279);
+}
+BENCHMARK(BM_DrawLineDiagonal);
+
+void BM_DrawLineHorizontal(benchmark::State& state) {
+  Screen s;
+  tavo::SetDrawColor(s.d, 1);
+  for (auto _ : state) tavo::DrawLine(s.d, 0, 512, 1279, 512);
+  state.SetItemsProcessed(state.iterations() * 1279);
+}
+BENCHMARK(BM_DrawLineHorizontal);
+
+void BM_DrawLineClipped(benchmark::State& state) {
+  Screen s;
+  tavo::SetViewPort(s.d, 200, 200, 1000, 800, true);
+  tavo::SetLineStyle(s.d, 3, 0, 3);
+  for (auto _ : state) tavo::DrawLine(s.d, -100000, -90000, 100000, 95000);
+}
+BENCHMARK(BM_DrawLineClipped);
+
+void BM_OutTextXYLabel(benchmark::State& state) {
+  Screen s;
+  tavo::SetTextJustify(s.d, 1, 1);
+  for (auto _ : state) tavo::OutTextXY(s.d, 640, 500, "Grafik f(t)");
+}
+BENCHMARK(BM_OutTextXYLabel);
+
+void BM_TextWidth(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) benchmark::DoNotOptimize(tavo::TextWidth(s.d, "Grafik f(t)"));
+}
+BENCHMARK(BM_TextWidth);
+
+void BM_FillBarLarge(benchmark::State& state) {
+  Screen s;
+  tavo::SetFillStyle(s.d, 1, 7);
+  for (auto _ : state) tavo::FillBar(s.d, 10, 10, 1270, 1014);
+  state.SetBytesProcessed(state.iterations() * 1260 * 1004 * 4);
+}
+BENCHMARK(BM_FillBarLarge);
+
+void BM_FillBarLargeHatched(benchmark::State& state) {
+  Screen s;
+  tavo::SetFillStyle(s.d, 7, 9);
+  for (auto _ : state) tavo::FillBar(s.d, 10, 10, 1270, 1014);
+}
+BENCHMARK(BM_FillBarLargeHatched);
+
+void BM_SaveRestoreRegion(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) {
+    tavo::SaveRegion(s.d, 400, 300, 880, 700);
+    tavo::RestoreRegion(s.d, 0, 0, 1, 0);
+    tavo::RestoreRegion(s.d, 0, 0, 0, 0);
+    tavo::RegionFree(s.d, 0, 0);
+  }
+}
+BENCHMARK(BM_SaveRestoreRegion);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
