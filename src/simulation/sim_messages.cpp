@@ -44,13 +44,7 @@ void ShowCornerBox(App& app, BoxKind kind, int32_t x1, int32_t textX, int pitch,
   RestoreRegion(d, x1, 0, 0, 0);
 }
 
-void ShowErrorPopup(App& app, const std::string& message) {
-  if (Console(app)) {
-    app.dev.host->printMessage(message);
-    return;
-  }
-  ErrorPopup(app.dev, message);
-}
+void ShowErrorPopup(App& app, const std::string& message) { ErrorPopup(app.dev, message); }
 
 void ShowRefusal(App& app, const std::string& title, int col, int row, const std::string& reason) {
   InfoBox(app, "; " + title + " ; Spalte " + std::to_string(col) + ", Zeile " + std::to_string(row) +

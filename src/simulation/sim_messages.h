@@ -26,7 +26,7 @@ enum class BoxKind {
 void ShowCornerBox(App& app, BoxKind kind, int32_t x1, int32_t textX, int pitch,
                    const std::vector<BoxLine>& lines);
 
-// The error window, or the text on a host without windows.
+// The error window (a host without windows prints it).
 void ShowErrorPopup(App& app, const std::string& message);
 
 // A block or source whose parameters cannot be run: an InfoBox naming the problem and the cell.
