@@ -233,17 +233,19 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
-  // The device draws text with Qt Gui; no display is needed.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication qt(argc, argv);
-  // Qt adopts the user's locale; the output keeps the point as decimal separator.
-  std::setlocale(LC_NUMERIC, "C");
-
   std::string command = words[0];
   std::vector<std::string> rest(words.begin() + 1, words.end());
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
-  if (command == "simulate") return RunSimulateCommand(rest);
+  if (command == "simulate") {
+    // The simulation draws through the device, which measures text with Qt Gui; no display is
+    // needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication qt(argc, argv);
+    // Qt adopts the user's locale; numbers keep the point as decimal separator.
+    std::setlocale(LC_NUMERIC, "C");
+    return RunSimulateCommand(rest);
+  }
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
   return kExitUsage;

@@ -37,8 +37,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Lines(int32_t n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
-
 }  // namespace
 
 bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result) {
@@ -49,18 +47,6 @@ bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result)
   }
   ParseDiagram(bytes, g, result);
   return true;
-}
-
-std::string ReadProblemMessage(const DwkReadResult& r) {
-  if (r.clean()) return {};
-  // \xFC is u-umlaut in Windows-1252.
-  if (!r.stopped)
-    return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
-           " \xFC" "bersprungen! ";
-  std::string stop = "keine Zahl, Lesen abgebrochen! ";
-  if (r.skippedLines == 0) return " Fehler in Zeile " + std::to_string(r.stopLine) + ": " + stop;
-  return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
-         " \xFC" "bersprungen, in Zeile " + std::to_string(r.stopLine) + " " + stop;
 }
 
 bool ReadDiagram(App& app, const std::string& path) {

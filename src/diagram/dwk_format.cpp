@@ -505,7 +505,7 @@ void PutReal(std::string& out, double v) {
   out.append(text.substr(0, e));
   out += 'E';
   out += exponent < 0 ? '-' : '+';
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, "%04d", exponent < 0 ? -exponent : exponent);
   out += digits;
 }
@@ -524,7 +524,21 @@ void PutLine(std::string& out, std::string_view text) {
 // Table numbers outside the table name no record; such an object line is left out.
 bool EntryOf(double param1, int32_t size, int32_t& n) { return NearestInt32(param1, n) && n >= 1 && n <= size; }
 
+std::string Lines(int32_t n) { return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen"); }
+
 }  // namespace
+
+std::string ReadProblemMessage(const DwkReadResult& r) {
+  if (r.clean()) return {};
+  // \xFC is u-umlaut in Windows-1252.
+  if (!r.stopped)
+    return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
+           " \xFC" "bersprungen! ";
+  std::string stop = "keine Zahl, Lesen abgebrochen! ";
+  if (r.skippedLines == 0) return " Fehler in Zeile " + std::to_string(r.stopLine) + ": " + stop;
+  return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
+         " \xFC" "bersprungen, in Zeile " + std::to_string(r.stopLine) + " " + stop;
+}
 
 void ParseDiagram(std::string_view bytes, Diagram& g, DwkReadResult& result) {
   result = DwkReadResult{};
