@@ -80,10 +80,12 @@ void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y) {
     case MouseEventKind::LeftPressed:
       m.leftHeld = true;
       m.button = ButtonLeft;
+      m.pressLatch = ButtonLeft;
       break;
     case MouseEventKind::RightPressed:
       m.rightHeld = true;
       m.button = ButtonRight;
+      m.pressLatch = ButtonRight;
       break;
     case MouseEventKind::LeftReleased:
       m.leftHeld = false;
@@ -100,6 +102,12 @@ void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y) {
 }
 
 bool KeyPressed(const InputState& in) { return in.keys.ready; }
+
+uint8_t TakeMouseButton(InputState& in) {
+  uint8_t b = in.mouse.button != ButtonNone ? in.mouse.button : in.mouse.pressLatch;
+  in.mouse.pressLatch = ButtonNone;
+  return b;
+}
 
 uint8_t ReadKey(InputState& in, Host& host) {
   while (!in.closeRequested && !in.keys.ready) host.processEvents();

@@ -29,6 +29,8 @@ struct ShellState {
   int32_t boxHalfX = 0, boxHalfY = 0;
   bool ReadPointer = true;
   bool screenInversionEnabled = false;
+  // Lengths of the scroll-bar thumbs, computed by the view redraw.
+  int32_t ThumbLengthX = 0, ThumbLengthY = 0;
   // The XOR pointer as it is on the screen now.
   bool pointerVisible = false;
   bool pointerParity = false;

@@ -1,1 +1,109 @@
-#include "device/host.h"
+#include "device/qt/qt_host.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTime>
+
+#include <cstdio>
+
+#include "device/qt/error_window.h"
+#include "device/qt/main_window.h"
+#include "device/text_codec.h"
+
+namespace tavo {
+
+QtHost::QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments)
+    : window_(window), errorWindow_(errorWindow), arguments_(std::move(arguments)) {
+  clock_.start();
+}
+
+void QtHost::processEvents() {
+  qint64 now = clock_.elapsed();
+  // Repaint the window at screen rate, not at every primitive.
+  if (now - lastRepaint_ >= 15) {
+    window_.Image_tavo->update();
+    lastRepaint_ = now;
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // The program's waits are polling loops; resting briefly now and then keeps them from taking a
+  // whole core while costing long drawings next to nothing.
+  if (++callsSinceRest_ >= 200) {
+    callsSinceRest_ = 0;
+    QThread::usleep(500);
+  }
+}
+
+uint32_t QtHost::tickCount() { return static_cast<uint32_t>(clock_.elapsed()); }
+
+ClockTime QtHost::timeOfDay() {
+  QTime t = QTime::currentTime();
+  return {t.hour(), t.minute(), t.second(), t.msec() / 10};
+}
+
+QImage& QtHost::surface() { return window_.Image_tavo->image; }
+
+void QtHost::surfaceChanged() { window_.Image_tavo->update(); }
+
+void QtHost::showErrorWindow(const std::string& caption, const std::string& message, int x, int y) {
+  errorWindow_.setWindowTitle(FromCp1252(caption));
+  errorWindow_.StTxt->setText(FromCp1252(message));
+  errorWindow_.StTxt->adjustSize();
+  QPoint origin = window_.Image_tavo->mapToGlobal(QPoint(0, 0));
+  errorWindow_.move(origin.x() + x, origin.y() + y);
+  window_.Image_tavo->repaint();
+  errorWindow_.exec();
+}
+
+void QtHost::showInformation(const std::string& message) {
+  QMessageBox::information(&window_, FromCp1252("tAVo"), FromCp1252(message));
+}
+
+bool QtHost::askYesNo(const std::string& question) {
+  return QMessageBox::question(&window_, FromCp1252("tAVo"), FromCp1252(question),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtHost::setCaption(const std::string& caption) { window_.setWindowTitle(FromCp1252(caption)); }
+
+void QtHost::closeMainWindow() {
+  window_.closeAllowed = true;
+  window_.close();
+  QCoreApplication::quit();
+}
+
+void QtHost::writeConsole(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void QtHost::setSettingsPanelVisible(bool visible) { window_.PN_CRT->setVisible(visible); }
+bool QtHost::settingsPanelVisible() const { return window_.PN_CRT->isVisible(); }
+std::string QtHost::panelText(PanelField f) { return ToCp1252(window_.PN_CRT->edit(f)->text()); }
+void QtHost::setPanelText(PanelField f, const std::string& t) { window_.PN_CRT->edit(f)->setText(FromCp1252(t)); }
+void QtHost::setPanelFieldVisible(PanelField f, bool v) { window_.PN_CRT->edit(f)->setVisible(v); }
+void QtHost::setPanelFieldRed(PanelField f, bool red) { window_.PN_CRT->setFieldRed(f, red); }
+bool QtHost::panelFieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
+
+void QtHost::setPanelLabel(PanelLabel label, const std::string& text) {
+  SettingsPanel* p = window_.PN_CRT;
+  QLabel* l = label == PanelLabel::CurrentValuesCaption ? p->lb_aktwerte_Cap
+              : label == PanelLabel::G                  ? p->LB_G
+                                                        : p->lb_Fehler1;
+  l->setText(FromCp1252(text));
+}
+
+void QtHost::setPanelStartVisible(bool visible) { window_.PN_CRT->bt_Start->setVisible(visible); }
+
+bool QtHost::takeStartRequested() {
+  bool r = window_.PN_CRT->startRequested;
+  window_.PN_CRT->startRequested = false;
+  return r;
+}
+
+std::string QtHost::argument(int index) const {
+  if (index < 0 || index >= arguments_.size()) return {};
+  return arguments_[index].toLocal8Bit().toStdString();
+}
+
+}  // namespace tavo

@@ -1,0 +1,52 @@
+// The host of the window program: the main window, the error window and the event processing that
+// the program's own wait loops drive.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include "device/host.h"
+
+namespace tavo {
+
+class Tfrm_tavoDOS;
+class Ttv_popwin;
+
+class QtHost : public Host {
+ public:
+  QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments);
+
+  void processEvents() override;
+  uint32_t tickCount() override;
+  ClockTime timeOfDay() override;
+  QImage& surface() override;
+  void surfaceChanged() override;
+  void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
+  void showInformation(const std::string& message) override;
+  bool askYesNo(const std::string& question) override;
+  void setCaption(const std::string& caption) override;
+  void closeMainWindow() override;
+  void writeConsole(const std::string& text) override;
+  void setSettingsPanelVisible(bool visible) override;
+  bool settingsPanelVisible() const override;
+  std::string panelText(PanelField field) override;
+  void setPanelText(PanelField field, const std::string& text) override;
+  void setPanelFieldVisible(PanelField field, bool visible) override;
+  void setPanelFieldRed(PanelField field, bool red) override;
+  bool panelFieldRed(PanelField field) override;
+  void setPanelLabel(PanelLabel label, const std::string& text) override;
+  void setPanelStartVisible(bool visible) override;
+  bool takeStartRequested() override;
+  int argumentCount() const override { return static_cast<int>(arguments_.size()); }
+  std::string argument(int index) const override;
+
+ private:
+  Tfrm_tavoDOS& window_;
+  Ttv_popwin& errorWindow_;
+  QStringList arguments_;
+  QElapsedTimer clock_;
+  qint64 lastRepaint_ = 0;
+  int callsSinceRest_ = 0;
+};
+
+}  // namespace tavo

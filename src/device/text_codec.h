@@ -1,0 +1,14 @@
+// The program keeps its texts as Windows-1252 bytes; Qt wants Unicode.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace tavo {
+
+QString FromCp1252(const std::string& bytes);
+// Characters without a Windows-1252 code become '?'.
+std::string ToCp1252(const QString& text);
+
+}  // namespace tavo

@@ -1,0 +1,141 @@
+#include "shell/initialise.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+
+namespace tavo {
+namespace {
+
+// Reads the leading integer of a configuration line. A line that is not an integer keeps the
+// default, so that a damaged file never stops the program from starting.
+bool ParseInteger(const std::string& line, int16_t& value) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  size_t start = i;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
+  size_t digits = i;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+  if (i == digits) return false;
+  if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') return false;
+  long v = std::strtol(line.substr(start, i - start).c_str(), nullptr, 10);
+  if (v < -32768 || v > 32767) return false;
+  value = static_cast<int16_t>(v);
+  return true;
+}
+
+std::string Upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+}  // namespace
+
+void ReadConfiguration(App& app, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  ConfigState& c = app.config;
+  std::string line;
+  for (int n = 1; n <= 3 && std::getline(in, line); ++n) {
+    int16_t v;
+    bool ok = ParseInteger(line, v);
+    if (n == 1) {
+      c.paletteLinesPresent = true;
+      if (ok) c.paletteColor15 = v;
+    } else if (n == 2 && ok) {
+      c.paletteColor0 = v;
+    } else if (n == 3 && ok) {
+      app.shell.PointerColor = v;
+    }
+  }
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Upper(line);
+    if (line.find("ACAD") != std::string::npos) {
+      size_t blank = line.find(' ');
+      c.AcadDialect = blank == std::string::npos ? std::string() : line.substr(0, blank);
+    }
+  }
+}
+
+void Initialise(App& app) {
+  Device& d = app.dev;
+  ShellState& s = app.shell;
+  DiagramGeometry& g = app.geometry;
+  ViewState& v = app.view;
+  Diagram& dg = app.diagram;
+
+  s.QuitCode = 0;
+  app.mouse.button = ButtonInitial;
+  app.mouse.x = app.mouse.y = 0;
+  s.stepX = 10, s.stepY = 5, s.ctrlStepX = 50, s.ctrlStepY = 25;
+  s.PointerKeysRestricted = false;
+  v.ScrollX = v.ScrollY = 0;
+  int32_t mx = MaxX(d), my = MaxY(d);
+  s.boxHalfX = s.boxHalfY = mx / 100;
+  s.BoxPointer = false;
+  v.pointerStaysDuringRedraw = true;
+  app.options.FastRedraw = 0;
+  app.options.StandardDefaults = 1;
+  dg.IterationInterval = 0.001;
+  dg.SampleInterval = 1.0;
+  dg.EndTime = 25.0;
+  dg.TimeAxisRange = dg.EndTime * 1.1;
+  dg.YFactor = 1.3;
+  dg.ConnectionCount = 0;
+  g.AreaLeft = mx / 20 * 2 + 1;
+  g.AreaRight = mx - mx / 38;
+  g.AreaTop = 21;
+  g.AreaBottom = my - my / 25;
+  s.PaletteHalf = mx / 20;
+  s.PaletteRow = (my - 21) / 12;
+  v.ExtentWidth = g.AreaRight - g.AreaLeft;
+  v.ExtentHeight = g.AreaBottom - g.AreaTop;
+  v.ZoomFactor = 1.0;
+  v.ThumbX = g.AreaLeft + 2;
+  v.ThumbY = g.AreaTop + 2;
+  s.ThumbLengthX = g.AreaRight - g.AreaLeft - 3;
+  s.ThumbLengthY = g.AreaBottom - g.AreaTop - 3;
+  g.GapX = mx / 15;
+  g.GapY = my / 12;
+  g.CellWidth = mx / 8;
+  g.CellHeight = my / 9;
+  g.PitchX = g.CellWidth + g.GapX;
+  g.PitchY = g.CellHeight + g.GapY;
+  g.PitchHundredthX = g.PitchX / 100.0;
+  g.PitchHundredthY = g.PitchY / 100.0;
+  app.options.acadRecording = false;
+  app.options.acadCompanion = false;
+  app.options.ShowGrid = 1;
+  dg.FreqInputCell = {};
+  dg.FreqOutputCell = {};
+  s.backColorIndex = 0;
+  s.drawColorIndex = 15;
+  app.config.paletteColor0 = 0;
+  app.config.paletteColor15 = 63;
+  s.PointerColor = 1;
+  app.config.paletteLinesPresent = false;
+
+  ReadConfiguration(app, "TAVO.ini");
+
+  for (ElementCell& e : dg.elements) {
+    e.kind = KindNone;
+    e.sumRight = 0;
+    e.BlockNo = 0;
+    e.frameLineStyle = 0;
+    e.frameThickness = 1;
+    e.frameColor = s.drawColorIndex;
+  }
+  for (SignalCell& sc : dg.signals) sc.kind = SignalNone;
+  for (auto& entry : app.sim.outputSelection) entry = {0, 0};
+  dg.DefaultSumRight = 0;
+  dg.DiagramName = "NEU";
+  for (int i = 1; i <= kStepAmplitudes; ++i) dg.StepAmplitudeTable[i] = 1.0;
+  for (int i = 1; i <= kAdChannels; ++i) dg.AdChannelTable[i] = AdChannelRecord{};
+  for (int i = 1; i <= kDaChannels; ++i) dg.DaChannelTable[i] = DaChannelRecord{};
+}
+
+}  // namespace tavo

@@ -1,0 +1,91 @@
+#include "shell/main_procedure.h"
+
+#include <filesystem>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+#include "shell/initialise.h"
+#include "shell/input_poll.h"
+#include "shell/main_loop.h"
+#include "shell/main_screen.h"
+
+namespace tavo {
+
+void ShowIntro(App& app) {
+  Device& d = app.dev;
+  TextSettings kept = GetTextSettings(d);
+  int32_t cx = MaxX(d) / 2, cy = MaxY(d) / 2;
+  SetDrawColor(d, 1);
+  SetFillStyle(d, 0, 15);
+  SetLineStyle(d, 0, 0, 3);
+  DrawRectangle(d, cx - 300, cy - 170, cx + 300, cy + 170);
+  SetLineStyle(d, 0, 0, 1);
+  DrawRectangle(d, cx - 290, cy - 160, cx + 290, cy + 160);
+  SetTextJustify(d, 1, 1);
+  SetTextStyle(d, 1, 0, 48);
+  OutTextXY(d, cx, cy - 90, "tAVo");
+  SetTextStyle(d, 1, 0, 16);
+  OutTextXY(d, cx, cy - 20, "Simulation dynamischer Systeme");
+  OutTextXY(d, cx, cy + 15, "f\xFCr die Regelungstechnik");
+  SetTextStyle(d, 0, 0, 11);
+  OutTextXY(d, cx, cy + 110, "Taste oder Maustaste dr\xFC" "cken");
+
+  for (int pass = 0; pass < 1000; ++pass) {
+    ProcessEvents(d);
+    Delay(d, 10);
+    if (KeyPressed(d.input)) {
+      ReadKey(d.input, *d.host);
+      if (KeyPressed(d.input)) ReadKey(d.input, *d.host);
+      break;
+    }
+    PollInput(app);
+    if (app.mouse.button == ButtonLeft || app.mouse.button == ButtonRight) break;
+  }
+  SetTextSettings(d, kept);
+  SetDrawColor(d, app.shell.drawColorIndex);
+  SetBackColor(d, app.shell.backColorIndex);
+  ClearScreen(d);
+  SetDrawColor(d, app.shell.drawColorIndex);
+  SetBackColor(d, app.shell.backColorIndex);
+}
+
+void MainProcedure(App& app) {
+  Device& d = app.dev;
+  // The pull-down menu tables are filled by the menu module.
+  Initialise(app);
+  InitScreen(d);
+  ShowSettingsPanel(d);
+
+  app.mouse.button = ButtonConsumed;
+  ClearScreen(d);
+  std::error_code ec;
+  if (!std::filesystem::exists("Intro", ec)) ShowIntro(app);
+  if (app.config.paletteLinesPresent) {
+    SetPaletteEntry(d, 15, app.config.paletteColor15);
+    SetPaletteEntry(d, 0, app.config.paletteColor0);
+  }
+  app.shell.screenInversionEnabled = true;
+  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
+  ClearViewPort(d);
+  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
+
+  Initialise(app);
+  app.shell.drawColorIndex = 0;
+  app.shell.backColorIndex = 15;
+  SetDrawColor(d, 0);
+  SetBackColor(d, 15);
+  ClearViewPort(d);
+
+  DrawMainScreen(app);
+  app.shell.PalettePage = 1;
+  DrawLeftColumn(app);
+
+  while (app.shell.QuitCode != 45) MainLoopStep(app);
+
+  BlankScreen(d);
+  ShowSettingsPanel(d);
+  CloseGraphics(d);
+  d.host->closeMainWindow();
+}
+
+}  // namespace tavo

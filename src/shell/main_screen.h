@@ -1,0 +1,24 @@
+// The main screen and the actions the main loop dispatches to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/main_loop.h"
+
+namespace tavo {
+
+struct App;
+
+// The menu bar, the quit box, the frame of the diagram area and the controls around it.
+void DrawMainScreen(App& app);
+// The palette column of the current page.
+void DrawLeftColumn(App& app);
+// The zoom buttons, the scroll pad and the scroll-bar thumbs, by event code.
+void RunViewControl(App& app, uint8_t eventCode);
+void RunPaletteAction(App& app, const PaletteAction& action);
+void RunMenuBar(App& app, int32_t x, int32_t y);
+// Loads the diagram named on the command line.
+void LoadCommandLineDiagram(App& app, const std::string& path);
+
+}  // namespace tavo
