@@ -1,0 +1,172 @@
+// Runs the built tavo-cli as a user would and checks its output, its files and its exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tavo_cli_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  CliRun run(const std::vector<std::string>& words) {
+    std::string binary = std::string(TAVO_BINARY_DIR) + "/tavo-cli";
+    std::vector<std::string> argv_strings{binary};
+    argv_strings.insert(argv_strings.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    CliRun r;
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << binary;
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = Slurp(outFile);
+    r.err = Slurp(errFile);
+    return r;
+  }
+
+  fs::path dir;
+};
+
+std::string Fixture(const char* name) { return std::string(TAVO_FIXTURES) + "/" + name; }
+
+TEST_F(Cli, CheckListsEveryObjectOfACleanFile) {
+  CliRun r = run({"check", Fixture("full.dwk")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto count = [&](const std::string& prefix) {
+    int n = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) n += line.rfind(prefix, 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(count("block "), 18);
+  EXPECT_EQ(count("source "), 10);
+  EXPECT_EQ(count("connection "), 9);
+  EXPECT_NE(r.out.find("block 9 9: band-pass (104) 1 1 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("label \"Totzeit \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\""), std::string::npos);  // as UTF-8
+  EXPECT_NE(r.out.find("connection 9: 1 1 -> 3 3, sign +, 8 corners\n"), std::string::npos);
+}
+
+TEST_F(Cli, CheckReportsProblemsWithLineNumbers) {
+  fs::path bad = dir / "bad.dwk";
+  Put(bad, "G: PT1          1 1   1 1 1 0 0\r\nG: PT1          21 1   1 1 1 0 0\r\nSignal          1 1 77 1\r\n");
+  CliRun r = run({"check", bad.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("block 1 1: PT1 lag"), std::string::npos);
+  EXPECT_NE(r.err.find(bad.string() + ":2: column 21, row 1 is outside the grid\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad.string() + ":3: unknown source kind 77\n"), std::string::npos) << r.err;
+  // The program's own German message, as UTF-8.
+  EXPECT_NE(r.err.find("Fehler in Zeile 2: 2 Zeilen \xC3\xBC" "bersprungen!"), std::string::npos) << r.err;
+
+  Put(bad, "Y_Faktor        2\r\nZeiten          1 zwei 3\r\n");
+  r = run({"check", bad.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(":2: a token that is not a number; reading stopped"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("y factor 2\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, ResaveWritesTheProgramsBytes) {
+  fs::path out = dir / "copy.dwk";
+  CliRun r = run({"resave", Fixture("full.dwk"), out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Slurp(out), Slurp(Fixture("full.dwk")));
+
+  // A hand-written file comes out in the canonical layout, with what could not be read left out.
+  fs::path hand = dir / "hand.dwk";
+  Put(hand, "G: PT1          2 3 1 1.5 2 0 0\nG: PT1          0 3 1 1 1 0 0\n");
+  r = run({"resave", hand.string(), out.string()});
+  EXPECT_EQ(r.status, 1);
+  std::string written = Slurp(out);
+  EXPECT_NE(written.find("\r\nG: PT1          2 3   1  1.50000000000000E+0000  2.00000000000000E+0000  "
+                         "0.00000000000000E+0000 0            \r\n"),
+            std::string::npos);
+  EXPECT_EQ(written.find("G: PT1          0"), std::string::npos);
+}
+
+TEST_F(Cli, UsageErrorsAndUnreadableFilesExitTwo) {
+  fs::path missing = dir / "missing.dwk";
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+  };
+  const Case cases[] = {
+      {{}, 2},
+      {{"check"}, 2},
+      {{"check", "a", "b"}, 2},
+      {{"resave", Fixture("full.dwk")}, 2},
+      {{"frobnicate"}, 2},
+      {{"check", missing.string()}, 2},
+      {{"check", dir.string()}, 2},
+      {{"resave", missing.string(), (dir / "o.dwk").string()}, 2},
+      {{"resave", Fixture("full.dwk"), (dir / "no" / "such" / "o.dwk").string()}, 2},
+      {{"resave", Fixture("full.dwk"), dir.string()}, 2},
+  };
+  for (const Case& c : cases) {
+    CliRun r = run(c.words);
+    std::string joined;
+    for (const std::string& w : c.words) joined += w + " ";
+    EXPECT_EQ(r.status, c.status) << joined;
+    EXPECT_FALSE(r.err.empty()) << joined;
+  }
+  EXPECT_FALSE(fs::exists(dir / "o.dwk"));
+  EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(Cli, HelpGoesToStdout) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"check", "--help"}, {"resave", "--help"}}) {
+    CliRun r = run(words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage: tavo-cli"), std::string::npos) << words[0];
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
