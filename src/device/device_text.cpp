@@ -9,28 +9,13 @@
 #include <cstdlib>
 
 #include "device/screen_device.h"
+#include "device/text_codec.h"
 
 namespace tavo {
 
 using device_detail::Box;
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString FromCp1252(const std::string& text) {
-  QString s;
-  s.reserve(qsizetype(text.size()));
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    s.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(char16_t(u)));
-  }
-  return s;
-}
 
 // The three faces the program names, by their metric twins where the originals are not installed.
 QString FamilyOf(const std::string& face) {
