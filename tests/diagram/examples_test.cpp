@@ -1,0 +1,133 @@
+// The example diagrams in examples/ are built here and must be exactly what the writer produces
+// for them. Run with TAVO_WRITE_EXAMPLES=1 to write them anew after a deliberate change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "diagram/diagram_model.h"
+#include "diagram/dwk_file.h"
+
+namespace tavo {
+namespace {
+
+ElementCell& Block(Diagram& g, int col, int row, ElementKind kind, double p1, double p2, double p3,
+                   const std::string& label, int16_t plotColor = -1) {
+  ElementCell& c = Element(g, col, row);
+  c.kind = kind;
+  c.param1 = p1;
+  c.param2 = p2;
+  c.param3 = p3;
+  c.label = label;
+  if (plotColor >= 0) {
+    c.plotSelected = 1;
+    c.plotLineStyle = 0;
+    c.plotThickness = 1;
+    c.plotColor = plotColor;
+  }
+  return c;
+}
+
+Connection& Connect(Diagram& g, int fromCol, int fromRow, int toCol, int toRow, int sign) {
+  Connection& k = g.connections[++g.ConnectionCount];
+  k = Connection{fromCol, fromRow, toCol, toRow, sign};
+  return k;
+}
+
+// Step response of a first-order lag: the step and the response plotted together.
+void Pt1StepResponse(Diagram& g) {
+  g.DiagramName = "PT1-Sprung";
+  g.EndTime = 15;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 16.5;
+  Block(g, 1, 2, KindP, 1, 0, 0, "Eingang", 1);
+  Signal(g, 1, 2) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 2, KindPT1, 2, 1, 0, "Ausgang", 12);
+  Connect(g, 1, 2, 3, 2, 1);
+}
+
+// A PI controller with two first-order lags, closed by minus feedback below the forward path.
+void PiControlLoop(Diagram& g) {
+  g.DiagramName = "PI-Regelkreis";
+  g.EndTime = 30;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 33;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindPI, 1, 2, 0, "Stellgr\xF6\xDF" "e", 2);
+  Block(g, 5, 3, KindPT1, 1, 1, 0, "Strecke 1");
+  Block(g, 7, 3, KindPT1, 3, 1, 0, "Regelgr\xF6\xDF" "e", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  Connect(g, 5, 3, 7, 3, 1);
+  // From the output of (7, 3) down one row, back to column 3 and up into its summation point.
+  Connection& back = Connect(g, 7, 3, 3, 3, -1);
+  back.corners[0] = CornerPoint{8, 3, 15, 71};
+  back.corners[1] = CornerPoint{8, 4, 15, 71};
+  back.corners[2] = CornerPoint{3, 4, 20, 71};
+  back.corners[3] = CornerPoint{3, 3, 20, 71};
+}
+
+// A band-pass fed by a sine at its centre frequency; also marked for the frequency response.
+void BandPassSine(Diagram& g) {
+  g.DiagramName = "Bandpass";
+  g.EndTime = 20;
+  g.IterationInterval = 0.001;
+  g.TimeAxisRange = 22;
+  g.YFactor = -1.3;
+  Block(g, 1, 2, KindP, 1, 0, 0, "Eingang", 1);
+  Signal(g, 1, 2) = SignalCell{SignalSine, 0.5};
+  Block(g, 3, 2, KindBandPass, 1, 0.5, 0.2, "Ausgang", 12);
+  Connect(g, 1, 2, 3, 2, 1);
+  g.FreqInputCell = {1, 2};
+  g.FreqOutputCell = {3, 2};
+}
+
+struct Example {
+  const char* file;
+  std::function<void(Diagram&)> build;
+};
+
+class Examples : public ::testing::TestWithParam<Example> {};
+
+TEST_P(Examples, AreWhatTheWriterProducesAndReadBackClean) {
+  auto g = std::make_unique<Diagram>();
+  ResetDiagram(*g);
+  GetParam().build(*g);
+  std::string bytes;
+  WriteDiagram(*g, bytes);
+  std::string path = std::string(TAVO_SOURCE_DIR) + "/examples/" + GetParam().file;
+  if (std::getenv("TAVO_WRITE_EXAMPLES")) {
+    std::string error;
+    ASSERT_TRUE(WriteDiagramFile(*g, path, error)) << error;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), bytes) << path;
+
+  auto back = std::make_unique<Diagram>();
+  ResetDiagram(*back);
+  DwkReadResult r;
+  ASSERT_TRUE(ReadDiagramFile(path, *back, r));
+  EXPECT_TRUE(r.clean());
+  EXPECT_EQ(back->ConnectionCount, g->ConnectionCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Examples,
+                         ::testing::Values(Example{"pt1_sprungantwort.dwk", Pt1StepResponse},
+                                           Example{"pi_regelkreis.dwk", PiControlLoop},
+                                           Example{"bandpass_sinus.dwk", BandPassSine}),
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                           std::string n = info.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
+
+}  // namespace
+}  // namespace tavo
