@@ -55,9 +55,13 @@ struct SignalLink {
 
 // What an inner pass of one element kind reads and writes (see SimulationStep).
 struct PassPlan {
-  std::array<SignalLink, 150> links{};  // the links ending at a block of the kind, in table order
+  // The links ending at a block of the kind, grouped by target in block order and in table order
+  // within a target: target k reads links[linkStart[k] .. linkStart[k + 1]).
+  std::array<SignalLink, 150> links{};
   int32_t linkCount = 0;
+  std::array<int32_t, 101> linkStart{};
   std::array<int32_t, 100> targets{};  // the blocks of the kind, in block order
+  std::array<int32_t, 100> records{};  // their state records
   int32_t targetCount = 0;
   std::array<int32_t, 100> timeOnlySources{};  // targets whose source depends only on the time
   int32_t timeOnlySourceCount = 0;

@@ -95,21 +95,25 @@ bool TimeOnlySource(uint8_t kind) {
 }
 
 // The connections and source blocks that one kind of inner pass needs: the links ending at a block
-// of the kind, in table order, so that every sum is formed in the same order as the full pass.
+// of the kind, in table order for each target, so that every sum is formed in the order of the full
+// pass.
 void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1>& blocks,
                    uint8_t kind, PassPlan& plan) {
   plan = PassPlan{};
-  for (int32_t i = 0; i < run.linkCount; ++i) {
-    const SignalLink& l = run.links[i];
-    if (l.to != 0 && blocks[l.to].elementKind == kind) plan.links[plan.linkCount++] = l;
-  }
   for (int32_t b = 1; b <= run.blockCount; ++b) {
     if (blocks[b].elementKind != kind) continue;
-    plan.targets[plan.targetCount++] = b;
+    const int32_t k = plan.targetCount++;
+    plan.targets[k] = b;
+    plan.records[k] = blocks[b].elementIndex;
+    plan.linkStart[k] = plan.linkCount;
+    for (int32_t i = 0; i < run.linkCount; ++i) {
+      if (run.links[i].to == b) plan.links[plan.linkCount++] = run.links[i];
+    }
     if (run.HasSource[b] == 1 && TimeOnlySource(blocks[b].sourceKind)) {
       plan.timeOnlySources[plan.timeOnlySourceCount++] = b;
     }
   }
+  plan.linkStart[plan.targetCount] = plan.linkCount;
 }
 
 }  // namespace
@@ -276,24 +280,47 @@ void SimulationStepReference(App& app) {
 // ending there in table order (each sum in the order of the full pass). Sources that change state
 // when evaluated (rectangle, random sequence, external file) are still evaluated in every pass, in
 // block order; sources that depend only on the time are evaluated once per step for the updated
-// elements. The outputs are identical to SimulationStepReference.
+// elements. The P elements are updated by their rule without the dispatch of UpdateElement. The
+// outputs are identical to SimulationStepReference.
 
 namespace {
 
+// Forms the inputs of the pass's elements; each sum in the order of PropagateSignals.
 void RestrictedPass(App& app, const PassPlan& plan, bool firstPass) {
   SimulationRun& run = *app.sim.run;
   for (int32_t k = 0; k < run.changingSourceCount; ++k) EvaluateSource(app, run.changingSources[k], true);
   if (firstPass) {
     for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(app, plan.timeOnlySources[k], true);
   }
-  for (int32_t k = 0; k < plan.targetCount; ++k) run.BlockInput[plan.targets[k]] = 0;
-  for (int32_t i = 0; i < plan.linkCount; ++i) {
-    const SignalLink& l = plan.links[i];
-    run.BlockInput[l.to] += l.sign * run.BlockOutput[l.from];
-  }
   for (int32_t k = 0; k < plan.targetCount; ++k) {
     const int32_t b = plan.targets[k];
-    if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) run.BlockInput[b] += run.SourceValue[b];
+    long double sum = 0;
+    for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
+      sum += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+    }
+    if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) sum += run.SourceValue[b];
+    run.BlockInput[b] = sum;
+  }
+}
+
+// UpdateElement of the P elements with delay safeguard, without the dispatch.
+void UpdatePGuard(SimulationRun& run, const PassPlan& plan) {
+  for (int32_t k = 0; k < plan.targetCount; ++k) {
+    const int32_t b = plan.targets[k];
+    PGuardState& s = run.pGuard.rec[plan.records[k]];
+    const long double x = run.BlockInput[b];
+    const long double y = s.a * (x + s.x1) + s.b * s.y1;
+    s.y1 = y;
+    s.x1 = x;
+    run.BlockOutput[b] = y;
+  }
+}
+
+// UpdateElement of the P elements without safeguard.
+void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
+  for (int32_t k = 0; k < plan.targetCount; ++k) {
+    const int32_t b = plan.targets[k];
+    run.BlockOutput[b] = run.pNoGuard.rec[plan.records[k]].K * run.BlockInput[b];
   }
 }
 
@@ -310,11 +337,11 @@ void SimulationStep(App& app) {
   sim.SimOK = true;
   for (int pass = 0; pass < 20; ++pass) {
     RestrictedPass(app, run.pGuardPass, pass == 0);
-    if (sim.SimOK) UpdateBlocks(app, run.pGuardBlocks.data(), run.pGuardCount);
+    if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);
   }
   for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
     RestrictedPass(app, run.pNoGuardPass, pass == 0);
-    if (sim.SimOK) UpdateBlocks(app, run.pNoGuardBlocks.data(), run.pNoGuardCount);
+    if (sim.SimOK) UpdatePNoGuard(run, run.pNoGuardPass);
   }
   FinalPassAndUpdates(app);
 }

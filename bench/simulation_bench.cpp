@@ -1,0 +1,163 @@
+// SimulationStep on mixed diagrams of 100 and 300 blocks with 150 connections, next to the step that
+// evaluates every inner pass over the whole diagram, and the final pass with the updates alone.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "device/screen_device.h"
+#include "shell/app_context.h"
+#include "simulation/element_rules.h"
+#include "simulation/simulation_driver.h"
+
+namespace tavo {
+namespace {
+
+// A host that prints nothing and has a surface nobody sees.
+class BenchHost : public Host {
+ public:
+  void processEvents() override {}
+  uint32_t tickCount() override { return ++tick_; }
+  ClockTime timeOfDay() override { return {}; }
+  QImage& surface() override { return image_; }
+  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
+  void showInformation(const std::string&) override {}
+  bool askYesNo(const std::string&) override { return false; }
+  void setCaption(const std::string&) override {}
+  void closeMainWindow() override {}
+  void writeConsole(const std::string&) override {}
+  void setSettingsPanelVisible(bool) override {}
+  bool settingsPanelVisible() const override { return false; }
+  std::string panelText(PanelField) override { return {}; }
+  void setPanelText(PanelField, const std::string&) override {}
+  void setPanelFieldVisible(PanelField, bool) override {}
+  void setPanelFieldRed(PanelField, bool) override {}
+  bool panelFieldRed(PanelField) override { return false; }
+  void setPanelLabel(PanelLabel, const std::string&) override {}
+  void setPanelStartVisible(bool) override {}
+  bool takeStartRequested() override { return false; }
+  bool consoleMessages() const override { return true; }
+  void printMessage(const std::string&) override {}
+
+ private:
+  QImage image_{640, 480, QImage::Format_RGB32};
+  uint32_t tick_ = 0;
+};
+
+struct KindCount {
+  uint8_t kind;
+  int count;
+  double p1, p2, p3;
+};
+
+// Blocks in grid order with the given kinds shuffled, a step or sine source on every tenth block,
+// and 150 connections, mostly forward with some negative feedback.
+struct BenchDiagram {
+  BenchHost host;
+  std::unique_ptr<App> app = std::make_unique<App>();
+
+  explicit BenchDiagram(const std::vector<KindCount>& kinds) {
+    AttachDevice(app->dev, host);
+    ResetDiagram(app->diagram);
+    Diagram& g = app->diagram;
+    std::mt19937 rng(7);
+    std::vector<const KindCount*> order;
+    for (const KindCount& k : kinds)
+      for (int i = 0; i < k.count; ++i) order.push_back(&k);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i = 0; i < order.size(); ++i) {
+      const int col = 1 + static_cast<int>(i) / kRows, row = 1 + static_cast<int>(i) % kRows;
+      ElementCell& c = Element(g, col, row);
+      c.kind = order[i]->kind;
+      c.param1 = order[i]->p1;
+      c.param2 = order[i]->p2;
+      c.param3 = order[i]->p3;
+      if (i % 10 == 0) {
+        SignalCell& s = Signal(g, col, row);
+        s.kind = i % 20 == 0 ? SignalStep : SignalSine;
+        s.param1 = i % 20 == 0 ? 1 : 0.5;
+      }
+    }
+    const int n = static_cast<int>(order.size());
+    std::uniform_int_distribution<int> any(0, n - 1);
+    for (int k = 1; k <= kMaxConnections; ++k) {
+      int from = any(rng), to = any(rng);
+      int sign = 1;
+      if (from > to) sign = -1;  // backward links feed back negatively
+      Connection& c = g.connections[k];
+      c = Connection{};
+      c.fromCol = 1 + from / kRows;
+      c.fromRow = 1 + from % kRows;
+      c.toCol = 1 + to / kRows;
+      c.toRow = 1 + to % kRows;
+      c.sign = sign;
+    }
+    g.ConnectionCount = kMaxConnections;
+    if (BeginRun(*app) != RunStart::Ready) std::abort();
+  }
+  ~BenchDiagram() { FinishRun(*app); }
+};
+
+const std::vector<KindCount> k100 = {{KindPT1, 25, 0.5, 1, 0}, {KindPI, 10, 0.5, 2, 0}, {KindI, 40, 5, 0, 0},
+                                     {KindP, 22, 0.5, 0, 0}, {KindDeadTime, 3, 0.2, 0, 0}};
+const std::vector<KindCount> k300 = {{KindPT1, 25, 0.5, 1, 0},       {KindP, 25, 0.5, 0, 0},
+                                     {KindI, 100, 5, 0, 0},          {KindDeadTime, 3, 0.2, 0, 0},
+                                     {KindPI, 10, 0.5, 2, 0},        {KindD, 40, 0.001, 0, 0},
+                                     {KindSampleHold, 50, 0.1, 0, 0}, {KindILimited, 20, 1, 1, -1},
+                                     {KindPD, 10, 0.5, 0.01, 0},     {KindBandPass, 17, 1, 5, 1}};
+
+template <void (*Step)(App&)>
+void RunSteps(benchmark::State& state, const std::vector<KindCount>& kinds) {
+  BenchDiagram d(kinds);
+  App& app = *d.app;
+  const double dt = app.diagram.IterationInterval;
+  long steps = 0;
+  for (auto _ : state) {
+    app.sim.SimTime += dt;
+    Step(app);
+    benchmark::DoNotOptimize(app.sim.run->BlockOutput[1]);
+    // Restart before integrators run far from the range a run sees.
+    if (++steps == 25000) {
+      state.PauseTiming();
+      BeginRun(app);
+      steps = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The part of a step after the inner passes: the final propagation and every update.
+void FinalPassOnly(App& app) {
+  PropagateSignals(app, false);
+  for (int32_t b = 1; b <= app.sim.run->blockCount; ++b) UpdateElement(app, b);
+}
+
+void BM_Step100(benchmark::State& s) { RunSteps<SimulationStep>(s, k100); }
+void BM_Step100FullPasses(benchmark::State& s) { RunSteps<SimulationStepReference>(s, k100); }
+void BM_Step100FinalPassOnly(benchmark::State& s) { RunSteps<FinalPassOnly>(s, k100); }
+void BM_Step300(benchmark::State& s) { RunSteps<SimulationStep>(s, k300); }
+void BM_Step300FullPasses(benchmark::State& s) { RunSteps<SimulationStepReference>(s, k300); }
+void BM_Step300FinalPassOnly(benchmark::State& s) { RunSteps<FinalPassOnly>(s, k300); }
+
+BENCHMARK(BM_Step100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step100FullPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step100FinalPassOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step300FullPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step300FinalPassOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tavo
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
