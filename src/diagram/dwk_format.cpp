@@ -505,9 +505,10 @@ void PutReal(std::string& out, double v) {
   out.append(text.substr(0, e));
   out += 'E';
   out += exponent < 0 ? '-' : '+';
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", exponent < 0 ? -exponent : exponent);
-  out += digits;
+  int ex = exponent < 0 ? -exponent : exponent;  // at most 324
+  const char digits[4] = {static_cast<char>('0' + ex / 1000 % 10), static_cast<char>('0' + ex / 100 % 10),
+                          static_cast<char>('0' + ex / 10 % 10), static_cast<char>('0' + ex % 10)};
+  out.append(digits, 4);
 }
 
 void PutField(std::string& out, std::string_view text, size_t width) {
