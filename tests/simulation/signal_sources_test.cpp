@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,34 @@ TEST(Sources, ExternalFileWithoutANameOnAConsoleIsReported) {
   h.source(1, 1, SignalExternal, 300);
   EXPECT_EQ(h.begin(), RunStart::Refused);
   EXPECT_NE(h.host.said().find("kein Dateiname"), std::string::npos) << h.host.said();
+}
+
+}  // namespace
+}  // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST(Sources, ExternalFileNameIsAskedInTheWindow) {
+  // The name is typed in front of the preset ".dta"; the file is looked up in the working folder.
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(TAVO_BINARY_DIR), 0);
+  WriteExternalFile("sx.dta", {{0.0L, 3.0L}});
+  ScriptedHost host;
+  auto app = std::make_unique<App>();
+  AttachDevice(app->dev, host);
+  InitScreen(app->dev);
+  ResetDiagram(app->diagram);
+  Element(app->diagram, 1, 1) = ElementCell{KindPNoGuard, 1.0};
+  Signal(app->diagram, 1, 1).kind = SignalExternal;
+  // One key slot: let the editor read each key before the next one comes.
+  for (char c : std::string("sx\r")) host.idle(100).typeChar(c);
+  EXPECT_EQ(BeginRun(*app), RunStart::Ready);
+  EXPECT_EQ(app->sim.externalFileName, "sx.dta");
+  EXPECT_EQ(app->sim.externalStore[1], 3.0L);
+  FinishRun(*app);
+  ASSERT_EQ(chdir(previous), 0);
 }
 
 }  // namespace
