@@ -86,10 +86,7 @@ void Initialise(App& app) {
   dg.TimeAxisRange = dg.EndTime * 1.1;
   dg.YFactor = 1.3;
   dg.ConnectionCount = 0;
-  g.AreaLeft = mx / 20 * 2 + 1;
-  g.AreaRight = mx - mx / 38;
-  g.AreaTop = 21;
-  g.AreaBottom = my - my / 25;
+  InitGeometry(g, mx, my);
   s.PaletteHalf = mx / 20;
   s.PaletteRow = (my - 21) / 12;
   v.ExtentWidth = g.AreaRight - g.AreaLeft;
@@ -99,14 +96,6 @@ void Initialise(App& app) {
   v.ThumbY = g.AreaTop + 2;
   s.ThumbLengthX = g.AreaRight - g.AreaLeft - 3;
   s.ThumbLengthY = g.AreaBottom - g.AreaTop - 3;
-  g.GapX = mx / 15;
-  g.GapY = my / 12;
-  g.CellWidth = mx / 8;
-  g.CellHeight = my / 9;
-  g.PitchX = g.CellWidth + g.GapX;
-  g.PitchY = g.CellHeight + g.GapY;
-  g.PitchHundredthX = g.PitchX / 100.0;
-  g.PitchHundredthY = g.PitchY / 100.0;
   app.options.acadRecording = false;
   app.options.acadCompanion = false;
   app.options.ShowGrid = 1;
@@ -121,21 +110,9 @@ void Initialise(App& app) {
 
   ReadConfiguration(app, "TAVO.ini");
 
-  for (ElementCell& e : dg.elements) {
-    e.kind = KindNone;
-    e.sumRight = 0;
-    e.BlockNo = 0;
-    e.frameLineStyle = 0;
-    e.frameThickness = 1;
-    e.frameColor = s.drawColorIndex;
-  }
-  for (SignalCell& sc : dg.signals) sc.kind = SignalNone;
+  ResetDiagram(dg);
+  for (ElementCell& e : dg.elements) e.frameColor = s.drawColorIndex;
   for (auto& entry : app.sim.outputSelection) entry = {0, 0};
-  dg.DefaultSumRight = 0;
-  dg.DiagramName = "NEU";
-  for (int i = 1; i <= kStepAmplitudes; ++i) dg.StepAmplitudeTable[i] = 1.0;
-  for (int i = 1; i <= kAdChannels; ++i) dg.AdChannelTable[i] = AdChannelRecord{};
-  for (int i = 1; i <= kDaChannels; ++i) dg.DaChannelTable[i] = DaChannelRecord{};
 }
 
 }  // namespace tavo

@@ -42,7 +42,8 @@ uint8_t ClassifyPointer(App& app, int32_t x, int32_t y) {
   if (x >= g.AreaLeft && x <= mx && y >= g.AreaTop && y <= my) {
     if (x <= g.AreaRight && y <= g.AreaBottom) {
       app.shell.pointerInArea = true;
-      code = EventAreaGap;
+      CellRef cell;
+      code = CellAt(g, app.view, x, y, cell) ? EventAreaCell : EventAreaGap;
     } else if (x > app.view.ThumbX && x < app.view.ThumbX + app.shell.ThumbLengthX && y > g.AreaBottom + 2 &&
                y < my - 1) {
       code = EventHorizontalThumb;
@@ -105,7 +106,12 @@ uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button) {
   if (KeyPressed(d.input)) {
     uint8_t code = ReadKey(d.input, *d.host);
     switch (code) {
-      case 0: MovePointerByKey(app, ReadKey(d.input, *d.host), x, y); break;
+      case 0:
+        MovePointerByKey(app, ReadKey(d.input, *d.host), x, y);
+        // The window keeps the moved position until the mouse itself moves again.
+        d.input.mouse.x = x;
+        d.input.mouse.y = y;
+        break;
       case 13: button = ButtonRight; break;
       case 32: button = ButtonLeft; break;
       case 9:

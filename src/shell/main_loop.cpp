@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "device/screen_device.h"
+#include "diagram/dwk_file.h"
 #include "shell/app_context.h"
 #include "shell/dialogs.h"
 #include "shell/input_poll.h"
@@ -56,7 +57,7 @@ void MainLoopStep(App& app) {
   ShowPointer(app, m.x, m.y);
   s.prevX = m.x;
   s.prevY = m.y;
-  if (app.dev.host->argumentCount() == 1) LoadCommandLineDiagram(app, app.dev.host->argument(0));
+  if (LoadDiagramFromCommandLine(app)) RedrawDiagramView(app);
 
   do {
     FlushKeys(app);

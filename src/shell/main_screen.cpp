@@ -42,6 +42,6 @@ void DrawLeftColumn(App& app) {
 void RunViewControl(App&, uint8_t) {}
 void RunPaletteAction(App&, const PaletteAction&) {}
 void RunMenuBar(App&, int32_t, int32_t) {}
-void LoadCommandLineDiagram(App&, const std::string&) {}
+void RedrawDiagramView(App&) {}
 
 }  // namespace tavo
