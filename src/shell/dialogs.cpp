@@ -71,18 +71,18 @@ bool YesNoBox(App& app, const std::string& question) {
   OutTextXY(d, c + 60, 135, "NEIN");
   Invert_Range(d, c - 120, 50, c + 120, 170);
 
-  bool yes = false;
-  for (;;) {
-    if (KeyPressed(d.input)) {
-      uint8_t key = ReadKey(d.input, *d.host);
-      if (key == 'J' || key == 'j' || key == ' ') { yes = true; break; }
-      if (key == 'N' || key == 'n' || key == 13) { yes = false; break; }
-      if (key == 0 && KeyPressed(d.input)) ReadKey(d.input, *d.host);
-      continue;
+  bool answered = false, yes = false;
+  auto answerKey = [&](uint8_t key) {
+    if (key == 'J' || key == 'j') answered = yes = true;
+    else if (key == 'N' || key == 'n') answered = true, yes = false;
+    return answered;
+  };
+  while (!answered) {
+    PollInput(app, answerKey);
+    if (app.mouse.button == ButtonLeft || app.mouse.button == ButtonRight) {
+      yes = app.mouse.button == ButtonLeft;
+      answered = true;
     }
-    PollInput(app);
-    if (app.mouse.button == ButtonLeft) { yes = true; break; }
-    if (app.mouse.button == ButtonRight) { yes = false; break; }
   }
   RestoreRegion(d, c - 120, 50, 0, 0);
   RegionFree(d, 0, 0);

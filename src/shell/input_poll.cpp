@@ -78,7 +78,9 @@ uint8_t ClassifyPointer(App& app, int32_t x, int32_t y) {
   return code;
 }
 
-uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button) {
+namespace {
+
+uint8_t Poll(App& app, int32_t& x, int32_t& y, uint8_t& button, const std::function<bool(uint8_t)>* claimKey) {
   Device& d = app.dev;
   const DiagramGeometry& g = app.geometry;
   if (app.shell.ReadPointer) {
@@ -105,6 +107,7 @@ uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button) {
 
   if (KeyPressed(d.input)) {
     uint8_t code = ReadKey(d.input, *d.host);
+    if (claimKey && code != 0 && (*claimKey)(code)) return ClassifyPointer(app, x, y);
     switch (code) {
       case 0:
         MovePointerByKey(app, ReadKey(d.input, *d.host), x, y);
@@ -123,7 +126,15 @@ uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button) {
   return ClassifyPointer(app, x, y);
 }
 
-uint8_t PollInput(App& app) { return PollInput(app, app.mouse.x, app.mouse.y, app.mouse.button); }
+}  // namespace
+
+uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button) { return Poll(app, x, y, button, nullptr); }
+
+uint8_t PollInput(App& app) { return Poll(app, app.mouse.x, app.mouse.y, app.mouse.button, nullptr); }
+
+uint8_t PollInput(App& app, const std::function<bool(uint8_t)>& claimKey) {
+  return Poll(app, app.mouse.x, app.mouse.y, app.mouse.button, &claimKey);
+}
 
 void FlushKeys(App& app) {
   Device& d = app.dev;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tavo {
 
@@ -32,6 +33,8 @@ enum EventCode : uint8_t {
 uint8_t PollInput(App& app, int32_t& x, int32_t& y, uint8_t& button);
 // Convenience form on app.mouse.
 uint8_t PollInput(App& app);
+// The same, offering every key code to claimKey first; a claimed key has no other effect.
+uint8_t PollInput(App& app, const std::function<bool(uint8_t)>& claimKey);
 // The classification alone; also sets the in-area flag.
 uint8_t ClassifyPointer(App& app, int32_t x, int32_t y);
 void FlushKeys(App& app);

@@ -79,6 +79,7 @@ void MainProcedure(App& app) {
   DrawMainScreen(app);
   app.shell.PalettePage = 1;
   DrawLeftColumn(app);
+  RedrawDiagramView(app);
 
   while (app.shell.QuitCode != 45) MainLoopStep(app);
 

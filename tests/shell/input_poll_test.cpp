@@ -8,6 +8,11 @@ namespace {
 
 using InputPollTest = ShellFixture;
 
+// Polls until the script is used up.
+void PollAll(App& app, ScriptedHost& host) {
+  while (!host.scriptDone()) PollInput(app);
+}
+
 // Polls until the program sees a button, as every interactive loop does.
 uint8_t PollForButton(App& app) {
   uint8_t e;
@@ -83,38 +88,36 @@ TEST_F(InputPollTest, ClickWhosePressAndReleaseBothPassUnseenStillCounts) {
 }
 
 TEST_F(InputPollTest, ArrowKeysMoveThePointerWithinTheScreen) {
-  host.move(maxX() - 15, 100);
-  for (int i = 0; i < 3; ++i) {
-    host.key(HostKey::Right);
-    PollInput(*app);
-    PollInput(*app);
-  }
+  host.move(maxX() - 15, 100).key(HostKey::Right).key(HostKey::Right).key(HostKey::Right);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.x, maxX());
   host.keyDown(HostKey::Ctrl).key(HostKey::Up).keyUp(HostKey::Ctrl);
-  for (int i = 0; i < 5; ++i) PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.y, 75);
   host.key(HostKey::Home);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
+  EXPECT_EQ(app->mouse.x, 0);
+  EXPECT_EQ(app->mouse.y, 0);
+  host.key(HostKey::Up).key(HostKey::Left);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.x, 0);
   EXPECT_EQ(app->mouse.y, 0);
   host.key(HostKey::PageDown);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.x, maxX());
   EXPECT_EQ(app->mouse.y, maxY());
+  host.move(200, 200).idle(1);
+  PollAll(*app, host);
+  EXPECT_EQ(app->mouse.x, 200) << "the mouse takes over again when it moves";
 }
 
 TEST_F(InputPollTest, RestrictedPointerKeysAreOnlyTheFourArrows) {
   app->shell.PointerKeysRestricted = true;
   host.move(300, 300).key(HostKey::Home);
-  PollInput(*app);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.x, 300);
   host.key(HostKey::Down);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(app->mouse.y, 305);
 }
 
@@ -134,20 +137,17 @@ TEST_F(InputPollTest, TabInvertsTheWholeScreenAndTabAgainRestoresIt) {
   FillBar(app->dev, 100, 100, 200, 150);
   QImage before = screen();
   host.key(HostKey::Tab);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(screen(), before) << "Tab inverts only once the start-up enabled it";
 
   app->shell.screenInversionEnabled = true;
   host.key(HostKey::Tab);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   QImage inverted = screen();
   for (QPoint p : {QPoint(0, 0), QPoint(150, 120), QPoint(maxX(), maxY()), QPoint(maxX() / 4 * 4, 5)})
     EXPECT_EQ(inverted.pixel(p) & 0xFFFFFF, ~before.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
   host.key(HostKey::Tab);
-  PollInput(*app);
-  PollInput(*app);
+  PollAll(*app, host);
   EXPECT_EQ(screen(), before);
 }
 

@@ -41,7 +41,7 @@ ScriptedHost& ScriptedHost::click(int x, int y) { return move(x, y).leftDown().l
 ScriptedHost& ScriptedHost::rightClick(int x, int y) { return move(x, y).rightDown().rightUp(); }
 ScriptedHost& ScriptedHost::keyDown(uint8_t k) { return push({ScriptAction::KeyDown, 0, 0, k}); }
 ScriptedHost& ScriptedHost::keyUp(uint8_t k) { return push({ScriptAction::KeyUp, 0, 0, k}); }
-ScriptedHost& ScriptedHost::key(uint8_t k) { return keyDown(k).keyUp(k); }
+ScriptedHost& ScriptedHost::key(uint8_t k) { return keyDown(k).keyUp(k).idle(kKeystrokeGap); }
 
 ScriptedHost& ScriptedHost::typeChar(char c) {
   uint8_t u = static_cast<uint8_t>(c);
@@ -60,7 +60,7 @@ ScriptedHost& ScriptedHost::typeChar(char c) {
   if (u != 9) push({ScriptAction::Char, 0, 0, u});
   keyUp(hostKey);
   if (shifted) keyUp(HostKey::Shift);
-  return *this;
+  return idle(kKeystrokeGap);
 }
 
 ScriptedHost& ScriptedHost::type(const std::string& text) {

@@ -33,6 +33,10 @@ struct ScriptAction {
 
 class ScriptedHost : public Host {
  public:
+  // Keystrokes are paced like a typist's: the slot holds one key, and the program draws between
+  // the keys it reads, so keys without a gap would overwrite each other.
+  static constexpr int kKeystrokeGap = 50;
+
   explicit ScriptedHost(int width = 1024, int height = 768);
 
   // Building the script.
