@@ -501,8 +501,11 @@ void PutReal(std::string& out, double v) {
   int exponent = 0;
   std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
   if (text[e + 1] == '-') exponent = -exponent;
+  std::string_view mantissa = text.substr(0, e);
+  // The largest doubles round up past the largest double; such a text would not read back.
+  if (exponent == 308 && mantissa > "1.79769313486231") mantissa = "1.79769313486231";
   out += v < 0 ? '-' : ' ';
-  out.append(text.substr(0, e));
+  out.append(mantissa);
   out += 'E';
   out += exponent < 0 ? '-' : '+';
   int ex = exponent < 0 ? -exponent : exponent;  // at most 324

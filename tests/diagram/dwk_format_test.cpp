@@ -120,12 +120,21 @@ TEST(WriteReal, TwentyThreeCharactersRoundedToFifteenDigits) {
       {123456789012345678.0, " 1.23456789012346E+0017"},
       {-9.999999999999999, "-1.00000000000000E+0001"},
       {1e-300, " 1.00000000000000E-0300"},
-      {-1.7976931348623157e308, "-1.79769313486232E+0308"},
+      {1.797693134862314e308, " 1.79769313486231E+0308"},
+      {-1.7976931348623157e308, "-1.79769313486231E+0308"},  // rounded down: it must read back
+      {4.9406564584124654e-324, " 4.94065645841247E-0324"},
   };
   for (const Case& c : cases) {
     auto g = Fresh();
     g->YFactor = c.value;
-    EXPECT_EQ(LineStarting(Written(*g), "Y_Faktor"), std::string("Y_Faktor        ") + c.text) << c.value;
+    std::string file = Written(*g);
+    EXPECT_EQ(LineStarting(file, "Y_Faktor"), std::string("Y_Faktor        ") + c.text) << c.value;
+    // Read back, the text gives a value that is written the same way again.
+    auto back = Fresh();
+    DwkReadResult r;
+    ParseDiagram(file, *back, r);
+    EXPECT_TRUE(r.clean());
+    EXPECT_EQ(Written(*back), file) << c.value;
   }
 }
 
