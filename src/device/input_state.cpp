@@ -23,6 +23,13 @@ uint8_t TranslateExtended(uint8_t hostKey, bool ctrl) {
   return 0;
 }
 
+void MarkRelease(MouseInput& m) {
+  if (m.pressLatch == ButtonNone || m.latchReleased) return;
+  m.latchReleased = true;
+  m.latchX = m.x;
+  m.latchY = m.y;
+}
+
 }  // namespace
 
 void HandleKeyPressed(InputState& in, uint8_t k) {
@@ -81,18 +88,22 @@ void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y) {
       m.leftHeld = true;
       m.button = ButtonLeft;
       m.pressLatch = ButtonLeft;
+      m.latchReleased = false;
       break;
     case MouseEventKind::RightPressed:
       m.rightHeld = true;
       m.button = ButtonRight;
       m.pressLatch = ButtonRight;
+      m.latchReleased = false;
       break;
     case MouseEventKind::LeftReleased:
       m.leftHeld = false;
+      MarkRelease(m);
       m.button = ButtonNone;
       break;
     case MouseEventKind::RightReleased:
       m.rightHeld = false;
+      MarkRelease(m);
       m.button = ButtonNone;
       break;
     case MouseEventKind::Moved:
@@ -103,9 +114,18 @@ void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y) {
 
 bool KeyPressed(const InputState& in) { return in.keys.ready; }
 
-uint8_t TakeMouseButton(InputState& in) {
-  uint8_t b = in.mouse.button != ButtonNone ? in.mouse.button : in.mouse.pressLatch;
-  in.mouse.pressLatch = ButtonNone;
+uint8_t TakeMouseButton(InputState& in, int32_t& x, int32_t& y) {
+  MouseInput& m = in.mouse;
+  uint8_t b = m.button;
+  x = m.x;
+  y = m.y;
+  if (b == ButtonNone && m.pressLatch != ButtonNone && m.latchReleased) {
+    b = m.pressLatch;
+    x = m.latchX;
+    y = m.latchY;
+  }
+  m.pressLatch = ButtonNone;
+  m.latchReleased = false;
   return b;
 }
 

@@ -35,9 +35,11 @@ struct MouseInput {
   int32_t x = 0, y = 0;
   uint8_t button = ButtonNone;
   bool leftHeld = false, rightHeld = false;
-  // The last press not yet seen by the program: a click whose press and release both arrive while
-  // the program draws or waits would otherwise never be seen.
+  // The last press not yet seen by the program, and where it was released: a click whose press and
+  // release both arrive while the program draws or waits would otherwise never be seen.
   uint8_t pressLatch = ButtonNone;
+  bool latchReleased = false;
+  int32_t latchX = 0, latchY = 0;
 };
 
 struct InputState {
@@ -56,9 +58,9 @@ void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y);
 
 // The program's side. ReadKey waits, processing events, and returns 0 at once after a close request.
 bool KeyPressed(const InputState& in);
-// The button as the program reads it: the held one, else a press that has come and gone since the
-// last reading. Reading clears the latch.
-uint8_t TakeMouseButton(InputState& in);
+// The pointer as the program reads it: the held button at the pointer, else a click that has come
+// and gone since the last reading, at the place of its release. Reading clears the latch.
+uint8_t TakeMouseButton(InputState& in, int32_t& x, int32_t& y);
 uint8_t ReadKey(InputState& in, Host& host);
 
 }  // namespace tavo

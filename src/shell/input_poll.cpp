@@ -85,21 +85,16 @@ uint8_t Poll(App& app, int32_t& x, int32_t& y, uint8_t& button, const std::funct
   const DiagramGeometry& g = app.geometry;
   if (app.shell.ReadPointer) {
     ProcessEvents(d);
-    const MouseInput& m = d.input.mouse;
-    x = m.x;
-    y = m.y;
-    button = TakeMouseButton(d.input);
-    if (button != ButtonNone) {
+    bool held = d.input.mouse.button != ButtonNone;
+    button = TakeMouseButton(d.input, x, y);
+    if (held) {
       if (x > g.AreaRight || (y > g.AreaBottom && x > g.AreaLeft)) {
         Delay(d, 10);  // lets a thumb drag start while the button is held
       } else {
         // A click is reported once, when the button goes up, at the position of the release.
-        while (d.input.mouse.button != ButtonNone) {
-          ProcessEvents(d);
-        }
-        d.input.mouse.pressLatch = ButtonNone;
-        x = d.input.mouse.x;
-        y = d.input.mouse.y;
+        while (d.input.mouse.button != ButtonNone) ProcessEvents(d);
+        uint8_t ignored = TakeMouseButton(d.input, x, y);
+        (void)ignored;
       }
     }
   }

@@ -80,11 +80,15 @@ TEST_F(InputPollTest, PressInTheScrollBarIsReportedWhileHeld) {
 }
 
 TEST_F(InputPollTest, ClickWhosePressAndReleaseBothPassUnseenStillCounts) {
-  host.move(10, 10).leftDown().leftUp();
-  for (int i = 0; i < 3; ++i) host.processEvents();  // the program was busy meanwhile
+  host.move(10, 10).leftDown().leftUp().move(500, 400);
+  for (int i = 0; i < 4; ++i) host.processEvents();  // the program was busy meanwhile
   host.idle(1);
-  EXPECT_EQ(PollInput(*app), EventQuitBox);
+  EXPECT_EQ(PollInput(*app), EventQuitBox) << "reported where it was released";
   EXPECT_EQ(app->mouse.button, ButtonLeft);
+  host.idle(1);
+  PollInput(*app);
+  EXPECT_EQ(app->mouse.button, ButtonNone);
+  EXPECT_EQ(app->mouse.x, 500);
 }
 
 TEST_F(InputPollTest, ArrowKeysMoveThePointerWithinTheScreen) {
