@@ -144,7 +144,7 @@ TEST(Sources, TwoRandomSourcesDrawAlternatelyFromOneGenerator) {
 }
 
 std::string WriteExternalFile(const std::string& name, const std::vector<std::pair<long double, long double>>& recs) {
-  std::string path = std::string(TAVO_BINARY_DIR) + "/" + name;
+  std::string path = std::string(TAVO_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   for (auto [a, b] : recs) {
     unsigned char rec[32] = {};

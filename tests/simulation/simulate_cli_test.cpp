@@ -1,6 +1,7 @@
 // `tavo-cli simulate` as a whole process: diagrams written with the program's writer, CSV read back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -51,8 +52,10 @@ std::vector<std::string> Split(const std::string& line, char sep) {
 
 Result RunCli(std::vector<std::string> args) {
   const std::string bin = std::string(TAVO_BINARY_DIR) + "/tavo-cli";
-  const std::string outPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_out.txt";
-  const std::string errPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_err.txt";
+  // Each test runs in a process of its own, side by side with the others: files per process.
+  const std::string tag = std::to_string(getpid());
+  const std::string outPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_out_" + tag + ".txt";
+  const std::string errPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_err_" + tag + ".txt";
   args.insert(args.begin(), {bin, "simulate"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -70,6 +73,8 @@ Result RunCli(std::vector<std::string> args) {
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   r.out = Slurp(outPath);
   r.err = Slurp(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
   std::vector<std::string> lines = Split(r.out, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -87,7 +92,7 @@ Result RunCli(std::vector<std::string> args) {
 
 // Writes the harness's diagram with the program's writer and returns the path.
 std::string Save(SimHarness& h, const std::string& name) {
-  const std::string path = std::string(TAVO_BINARY_DIR) + "/" + name;
+  const std::string path = std::string(TAVO_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
   std::string error;
   EXPECT_TRUE(WriteDiagramFile(h.app->diagram, path, error)) << error;
   return path;

@@ -1,6 +1,7 @@
 // SimulationStep forms the inner passes only for the elements they update; its results must be
 // identical, bit for bit, to the step that evaluates every pass over the whole diagram.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,7 @@ const uint8_t kSources[] = {SignalStep, SignalRamp, SignalSine, SignalRectangle,
                             SignalImpulse, SignalAD, SignalExternal};
 
 std::string ExternalFile() {
-  std::string path = std::string(TAVO_BINARY_DIR) + "/sim_equivalence.dta";
+  std::string path = std::string(TAVO_BINARY_DIR) + "/sim_equivalence_" + std::to_string(getpid()) + ".dta";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   unsigned char rec[32] = {};
   long double v = 0.5L;
