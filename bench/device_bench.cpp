@@ -6,40 +6,12 @@
 
 #include <cstdlib>
 
+#include "bench_host.h"
 #include "device/screen_device.h"
 
 namespace {
 
-// A window-less host: its own surface, a clock that advances with every event round.
-class BenchHost : public tavo::Host {
- public:
-  BenchHost() : image_(1280, 1024, QImage::Format_RGB32) { image_.fill(0xFFFFFFFFu); }
-  void processEvents() override { ++clock_; }
-  uint32_t tickCount() override { return clock_; }
-  tavo::ClockTime timeOfDay() override { return {}; }
-  QImage& surface() override { return image_; }
-  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
-  void showInformation(const std::string&) override {}
-  bool askYesNo(const std::string&) override { return true; }
-  void setCaption(const std::string&) override {}
-  void closeMainWindow() override {}
-  void writeConsole(const std::string&) override {}
-  void setSettingsPanelVisible(bool visible) override { panel_ = visible; }
-  bool settingsPanelVisible() const override { return panel_; }
-  std::string panelText(tavo::PanelField) override { return {}; }
-  void setPanelText(tavo::PanelField, const std::string&) override {}
-  void setPanelFieldVisible(tavo::PanelField, bool) override {}
-  void setPanelFieldRed(tavo::PanelField, bool) override {}
-  bool panelFieldRed(tavo::PanelField) override { return false; }
-  void setPanelLabel(tavo::PanelLabel, const std::string&) override {}
-  void setPanelStartVisible(bool) override {}
-  bool takeStartRequested() override { return false; }
-
- private:
-  QImage image_;
-  uint32_t clock_ = 0;
-  bool panel_ = false;
-};
+using tavo::BenchHost;
 
 struct Screen {
   BenchHost host;
@@ -116,12 +88,4 @@ BENCHMARK(BM_SaveRestoreRegion);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tavo::RunBenchmarks(argc, argv); }

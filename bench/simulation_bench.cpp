@@ -12,40 +12,15 @@
 #include "device/screen_device.h"
 #include "shell/app_context.h"
 #include "simulation/element_rules.h"
+#include "bench_host.h"
 #include "simulation/simulation_driver.h"
 
 namespace tavo {
 namespace {
 
-// A host that prints nothing and has a surface nobody sees.
-class BenchHost : public Host {
- public:
-  void processEvents() override {}
-  uint32_t tickCount() override { return ++tick_; }
-  ClockTime timeOfDay() override { return {}; }
-  QImage& surface() override { return image_; }
-  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
-  void showInformation(const std::string&) override {}
-  bool askYesNo(const std::string&) override { return false; }
-  void setCaption(const std::string&) override {}
-  void closeMainWindow() override {}
-  void writeConsole(const std::string&) override {}
-  void setSettingsPanelVisible(bool) override {}
-  bool settingsPanelVisible() const override { return false; }
-  std::string panelText(PanelField) override { return {}; }
-  void setPanelText(PanelField, const std::string&) override {}
-  void setPanelFieldVisible(PanelField, bool) override {}
-  void setPanelFieldRed(PanelField, bool) override {}
-  bool panelFieldRed(PanelField) override { return false; }
-  void setPanelLabel(PanelLabel, const std::string&) override {}
-  void setPanelStartVisible(bool) override {}
-  bool takeStartRequested() override { return false; }
-  bool consoleMessages() const override { return true; }
-  void printMessage(const std::string&) override {}
-
- private:
-  QImage image_{640, 480, QImage::Format_RGB32};
-  uint32_t tick_ = 0;
+// A host that prints nothing.
+struct QuietHost : BenchHost {
+  QuietHost() : BenchHost(640, 480, true) {}
 };
 
 struct KindCount {
@@ -57,7 +32,7 @@ struct KindCount {
 // Blocks in grid order with the given kinds shuffled, a step or sine source on every tenth block,
 // and 150 connections, mostly forward with some negative feedback.
 struct BenchDiagram {
-  BenchHost host;
+  QuietHost host;
   std::unique_ptr<App> app = std::make_unique<App>();
 
   explicit BenchDiagram(const std::vector<KindCount>& kinds) {
@@ -154,10 +129,4 @@ BENCHMARK(BM_Step300FinalPassOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace tavo
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tavo::RunBenchmarks(argc, argv); }
