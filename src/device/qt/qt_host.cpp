@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "device/qt/error_window.h"
+#include "device/input_state.h"
 #include "device/qt/main_window.h"
 #include "device/text_codec.h"
 
@@ -18,19 +19,46 @@ QtHost::QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList argume
   clock_.start();
 }
 
+namespace {
+
+struct InputSnapshot {
+  int32_t x = 0, y = 0;
+  uint8_t button = 0, firstCode = 0, secondCode = 0;
+  bool ready = false;
+  bool operator==(const InputSnapshot&) const = default;
+};
+
+InputSnapshot Snapshot(const InputState* in) {
+  if (!in) return {};
+  return {in->mouse.x, in->mouse.y, in->mouse.button, in->keys.firstCode, in->keys.secondCode, in->keys.ready};
+}
+
+}  // namespace
+
 void QtHost::processEvents() {
   qint64 now = clock_.elapsed();
+  bool painted = painted_;
+  painted_ = false;
+  pendingRepaint_ = pendingRepaint_ || painted;
   // Repaint the window at screen rate, not at every primitive.
-  if (now - lastRepaint_ >= 15) {
+  if (pendingRepaint_ && now - lastRepaint_ >= 15) {
     window_.Image_tavo->update();
     lastRepaint_ = now;
+    pendingRepaint_ = false;
   }
+  InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // The program's waits are polling loops; resting briefly now and then keeps them from taking a
-  // whole core while costing long drawings next to nothing.
-  if (++callsSinceRest_ >= 200) {
-    callsSinceRest_ = 0;
-    QThread::usleep(500);
+  // The program waits in polling loops. While it neither paints nor gets input it is waiting, and a
+  // short rest per round keeps it from taking a whole core; drawing and typing are never slowed.
+  if (painted || !(Snapshot(input()) == before)) {
+    idleRounds_ = 0;
+  } else if (++idleRounds_ > 20) {
+    if (pendingRepaint_) {
+      window_.Image_tavo->update();
+      lastRepaint_ = now;
+      pendingRepaint_ = false;
+    }
+    QThread::msleep(1);
   }
 }
 
@@ -43,7 +71,7 @@ ClockTime QtHost::timeOfDay() {
 
 QImage& QtHost::surface() { return window_.Image_tavo->image; }
 
-void QtHost::surfaceChanged() { window_.Image_tavo->update(); }
+void QtHost::surfaceChanged() { painted_ = true; }
 
 void QtHost::showErrorWindow(const std::string& caption, const std::string& message, int x, int y) {
   errorWindow_.setWindowTitle(FromCp1252(caption));

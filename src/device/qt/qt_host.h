@@ -46,7 +46,9 @@ class QtHost : public Host {
   QStringList arguments_;
   QElapsedTimer clock_;
   qint64 lastRepaint_ = 0;
-  int callsSinceRest_ = 0;
+  bool painted_ = false;
+  bool pendingRepaint_ = false;
+  int idleRounds_ = 0;
 };
 
 }  // namespace tavo
