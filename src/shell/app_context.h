@@ -2,6 +2,7 @@
 // creates once and every test creates afresh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,13 @@ struct ShellState {
   std::string InputResult;
 };
 
+// The pull-down menus: four menus of ten item slots, of which the first count are shown.
+struct MenuTable {
+  static constexpr int kMenus = 4, kSlots = 10, kTextLength = 15;
+  std::array<std::array<std::string, kSlots>, kMenus> items{};  // Windows-1252, at most 15 characters
+  std::array<int, kMenus> count{};
+};
+
 struct ConfigState {
   int16_t paletteColor15 = 63, paletteColor0 = 0;
   bool paletteLinesPresent = false;
@@ -64,6 +72,7 @@ struct App {
   ShellState shell;
   ConfigState config;
   Options options;
+  MenuTable menus;
   Diagram diagram;
   DiagramGeometry geometry;
   ViewState view;

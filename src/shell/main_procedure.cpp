@@ -8,6 +8,7 @@
 #include "shell/input_poll.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
+#include "shell/menu_bar.h"
 
 namespace tavo {
 
@@ -51,7 +52,7 @@ void ShowIntro(App& app) {
 
 void MainProcedure(App& app) {
   Device& d = app.dev;
-  // The pull-down menu tables are filled by the menu module.
+  FillMenuTables(app.menus);
   Initialise(app);
   InitScreen(d);
   ShowSettingsPanel(d);

@@ -2,46 +2,60 @@
 
 #include "device/screen_device.h"
 #include "shell/app_context.h"
+#include "shell/diagram_view.h"
+#include "shell/input_poll.h"
+#include "shell/menu_bar.h"
+#include "shell/pointer.h"
 
 namespace tavo {
+namespace {
+
+// Painting code takes the pointer away first and puts it back when done.
+template <typename F>
+void WithoutPointer(App& app, F&& paint) {
+  const bool shown = app.shell.pointerVisible;
+  HidePointer(app);
+  paint();
+  if (shown) ShowPointer(app, app.mouse.x, app.mouse.y);
+}
+
+}  // namespace
 
 void DrawMainScreen(App& app) {
-  Device& d = app.dev;
-  const DiagramGeometry& g = app.geometry;
-  int32_t mx = MaxX(d), my = MaxY(d);
-  SetDrawColor(d, 0);
-  SetFillStyle(d, 1, 0);
-  FillBar(d, 0, 0, mx + 1, g.AreaTop);  // the menu bar in reverse video
-  SetFillStyle(d, 1, 15);
-  FillBar(d, 2, 2, 18, g.AreaTop - 2);  // the quit box
-  SetDrawColor(d, 0);
-  DrawLine(d, 5, 5, 15, g.AreaTop - 5);
-  DrawLine(d, 15, 5, 5, g.AreaTop - 5);
-  SetFillStyle(d, 0, 15);
-  DrawRectangle(d, g.AreaLeft - 1, g.AreaTop - 1, g.AreaRight + 1, g.AreaBottom + 1);
-  DrawRectangle(d, 0, g.AreaTop, g.AreaLeft - 1, my + 1);
-  SetDrawColor(d, app.shell.drawColorIndex);
+  SetDrawColor(app.dev, app.shell.drawColorIndex);
+  DrawMenuBar(app);
 }
 
-void DrawLeftColumn(App& app) {
-  Device& d = app.dev;
-  const DiagramGeometry& g = app.geometry;
-  const ShellState& s = app.shell;
-  SetDrawColor(d, 0);
-  SetFillStyle(d, 0, 15);
-  for (int row = 0; row < 8; ++row) {
-    int32_t top = g.AreaTop + row * s.PaletteRow;
-    DrawRectangle(d, 1, top, s.PaletteHalf, top + s.PaletteRow);
-    DrawRectangle(d, s.PaletteHalf, top, 2 * s.PaletteHalf, top + s.PaletteRow);
+void DrawLeftColumn(App& app) { DrawPaletteColumn(app); }
+
+void RunViewControl(App& app, uint8_t e) {
+  switch (e) {
+    case EventHorizontalThumb: DragHorizontalThumb(app); return;
+    case EventScrollBar: DragVerticalThumb(app); return;
+    default: break;
   }
-  SetDrawColor(d, s.drawColorIndex);
+  WithoutPointer(app, [&] {
+    switch (e) {
+      case EventZoomLeft: ZoomOne(app); break;
+      case EventZoomMiddle: ZoomFit(app); break;
+      case EventZoomRight: ZoomInput(app); break;
+      case EventPadLeftLower: ExtentRowMore(app); break;
+      case EventPadLeftUpper: ExtentColumnMore(app); break;
+      case EventPadRightLower: ExtentRowLess(app); break;
+      case EventPadRightUpper: ExtentColumnLess(app); break;
+      case EventPadMiddle: FitToBlocks(app); break;
+      default: break;
+    }
+  });
 }
 
-// The view controls, the editor's tools and the menus come with their own modules; until then the
-// main loop's clicks on them do nothing.
-void RunViewControl(App&, uint8_t) {}
+// The editor's tools come with their own module; until then a palette click does nothing.
 void RunPaletteAction(App&, const PaletteAction&) {}
-void RunMenuBar(App&, int32_t, int32_t) {}
-void RedrawDiagramView(App&) {}
+
+void RunMenuBar(App& app, int32_t x, int32_t y) { MenuBar(app, x, y); }
+
+void RedrawDiagramView(App& app) {
+  WithoutPointer(app, [&] { RedrawView(app, 0); });
+}
 
 }  // namespace tavo

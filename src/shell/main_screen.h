@@ -18,7 +18,7 @@ void DrawLeftColumn(App& app);
 void RunViewControl(App& app, uint8_t eventCode);
 void RunPaletteAction(App& app, const PaletteAction& action);
 void RunMenuBar(App& app, int32_t x, int32_t y);
-// The diagram area with every block, source and connection.
+// The full redraw of the diagram area with every block, source and connection.
 void RedrawDiagramView(App& app);
 
 }  // namespace tavo
