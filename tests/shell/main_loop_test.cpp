@@ -32,10 +32,14 @@ struct ProgramTest : ::testing::Test {
     fs::remove_all(dir);
   }
   QImage screen() { return host.surface().copy(); }
+  // The main loop draws the pointer when it starts polling.
+  ScriptedHost& whenRunning() {
+    return host.until([this] { return app->shell.pointerVisible; });
+  }
 };
 
 TEST_F(ProgramTest, QuitBoxAndYesEndTheProgramAndCloseTheWindow) {
-  host.idle(50).click(10, 10).idle(20).click(500, 500);
+  whenRunning().click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   EXPECT_EQ(app->shell.QuitCode, 45);
   EXPECT_TRUE(host.mainWindowClosed);
@@ -44,10 +48,9 @@ TEST_F(ProgramTest, QuitBoxAndYesEndTheProgramAndCloseTheWindow) {
 
 TEST_F(ProgramTest, DecliningTheQuitQuestionLeavesTheScreenAsItWas) {
   QImage beforeQuestion, afterNo;
-  host.idle(50).move(300, 300).idle(5).call([&] { beforeQuestion = screen(); });
-  host.click(10, 10).idle(20).rightClick(10, 10).idle(5).call([&] {
+  whenRunning().move(300, 300).idle(5).call([&] { beforeQuestion = screen(); });
+  host.click(10, 10).idle(20).rightClick(10, 10).until([&] { return app->shell.QuitCode == 1; }).call([&] {
     afterNo = screen();
-    EXPECT_EQ(app->shell.QuitCode, 1);
   });
   host.click(10, 10).idle(20).typeChar('J');
   MainProcedure(*app);
@@ -62,7 +65,7 @@ TEST_F(ProgramTest, DecliningTheQuitQuestionLeavesTheScreenAsItWas) {
 }
 
 TEST_F(ProgramTest, CloseBoxOnlyRecordsTheRequestAndTheProgramStaysQuittable) {
-  host.idle(50).closeBox().idle(100).click(10, 10).idle(20).click(500, 500);
+  whenRunning().closeBox().idle(100).click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   EXPECT_TRUE(app->dev.input.closeRequested);
   EXPECT_TRUE(host.mainWindowClosed);
@@ -72,7 +75,7 @@ TEST_F(ProgramTest, PageButtonCyclesThePalettePages) {
   std::vector<int> pages;
   const int row = (767 - 21) / 12;  // the palette row height on a 1024 x 768 screen
   const int pageButtonY = 21 + 7 * row + row / 2;
-  host.idle(50);
+  whenRunning();
   for (int i = 0; i < 3; ++i) {
     host.click(10, pageButtonY).idle(300);
     host.call([&] { pages.push_back(app->shell.PalettePage); });
@@ -85,7 +88,8 @@ TEST_F(ProgramTest, PageButtonCyclesThePalettePages) {
 TEST_F(ProgramTest, IntroIsShownWithoutAnIntroFileAndEndsOnAClick) {
   fs::remove(dir / "Intro");
   QImage intro;
-  host.idle(100).call([&] { intro = screen(); }).click(500, 500).idle(50).click(10, 10).idle(20).click(500, 500);
+  host.idle(100).call([&] { intro = screen(); }).click(500, 500);
+  whenRunning().click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   EXPECT_TRUE(host.mainWindowClosed);
   int dark = 0;
@@ -94,10 +98,19 @@ TEST_F(ProgramTest, IntroIsShownWithoutAnIntroFileAndEndsOnAClick) {
   EXPECT_GT(dark, 500) << "a title screen was drawn";
 }
 
+TEST_F(ProgramTest, IntroEndsOnAKeyThatIsThenDiscarded) {
+  fs::remove(dir / "Intro");
+  host.idle(100).typeChar('J');
+  whenRunning().click(10, 10).idle(20).click(500, 500);
+  MainProcedure(*app);
+  EXPECT_TRUE(host.mainWindowClosed);
+}
+
 TEST_F(ProgramTest, IntroEndsByItselfAfterItsWaitingTime) {
   fs::remove(dir / "Intro");
   host.setExhaustionLimit(40000);
-  host.idle(30000).click(10, 10).idle(20).click(500, 500);
+  host.idle(30000);
+  whenRunning().click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   EXPECT_TRUE(host.mainWindowClosed);
 }
@@ -105,11 +118,11 @@ TEST_F(ProgramTest, IntroEndsByItselfAfterItsWaitingTime) {
 TEST_F(ProgramTest, OneArgumentLoadsThatDiagramBeforeTheFirstPoll) {
   host.arguments = {std::string(TAVO_FIXTURES) + "/full.dwk"};
   int elementsAtFirstPoll = -1;
-  host.idle(200).call([&] {
+  whenRunning().call([&] {
     elementsAtFirstPoll = 0;
     for (const ElementCell& e : app->diagram.elements) elementsAtFirstPoll += e.kind != 0;
   });
-  host.click(10, 10).idle(20).click(500, 500);
+  host.idle(20000).click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   EXPECT_GT(elementsAtFirstPoll, 0);
   EXPECT_NE(host.caption.find("full.dwk"), std::string::npos);
@@ -117,7 +130,7 @@ TEST_F(ProgramTest, OneArgumentLoadsThatDiagramBeforeTheFirstPoll) {
 
 TEST_F(ProgramTest, TwoArgumentsLoadNothing) {
   host.arguments = {std::string(TAVO_FIXTURES) + "/full.dwk", "x"};
-  host.idle(50).click(10, 10).idle(20).click(500, 500);
+  whenRunning().click(10, 10).idle(20).click(500, 500);
   MainProcedure(*app);
   for (const ElementCell& e : app->diagram.elements) ASSERT_EQ(e.kind, 0);
   EXPECT_EQ(host.caption, "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk");

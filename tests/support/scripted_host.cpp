@@ -18,6 +18,7 @@ const char* KindName(ScriptAction::Kind k) {
     case ScriptAction::Close: return "close";
     case ScriptAction::Idle: return "idle";
     case ScriptAction::Call: return "call";
+    case ScriptAction::Until: return "until";
   }
   return "?";
 }
@@ -82,6 +83,12 @@ ScriptedHost& ScriptedHost::call(std::function<void()> fn) {
   return push(a);
 }
 
+ScriptedHost& ScriptedHost::until(std::function<bool()> ready) {
+  ScriptAction a{ScriptAction::Until};
+  a.until = std::move(ready);
+  return push(a);
+}
+
 ScriptedHost& ScriptedHost::answerYesNo(bool yes) {
   yesNoAnswers_.push_back(yes);
   return *this;
@@ -110,6 +117,7 @@ void ScriptedHost::deliver(const ScriptAction& a) {
     case ScriptAction::Close: HandleCloseRequest(*in); break;
     case ScriptAction::Idle: break;
     case ScriptAction::Call: if (a.call) a.call(); break;
+    case ScriptAction::Until: break;
   }
 }
 
@@ -123,8 +131,13 @@ void ScriptedHost::processEvents() {
     }
     return;
   }
-  idleCalls_ = 0;
   ScriptAction& front = script_.front();
+  if (front.kind == ScriptAction::Until && !front.until()) {
+    if (++idleCalls_ > exhaustionLimit_)
+      throw ScriptExhausted("the program never got to the state the script waits for; last actions:" + lastActions_);
+    return;
+  }
+  idleCalls_ = 0;
   if (front.kind == ScriptAction::Idle && front.count > 1) {
     --front.count;
     return;

@@ -24,11 +24,12 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 struct ScriptAction {
-  enum Kind { Move, LeftDown, LeftUp, RightDown, RightUp, KeyDown, Char, KeyUp, Close, Idle, Call } kind;
+  enum Kind { Move, LeftDown, LeftUp, RightDown, RightUp, KeyDown, Char, KeyUp, Close, Idle, Call, Until } kind;
   int x = 0, y = 0;      // Move, buttons
   uint8_t code = 0;      // KeyDown, KeyUp (host key), Char (Windows-1252)
   int count = 1;         // Idle: number of processEvents calls
   std::function<void()> call;  // Call: runs inside processEvents (to look at the screen mid-session)
+  std::function<bool()> until;  // Until: holds the script back until it is true
 };
 
 class ScriptedHost : public Host {
@@ -55,6 +56,9 @@ class ScriptedHost : public Host {
   ScriptedHost& closeBox();
   ScriptedHost& idle(int calls);
   ScriptedHost& call(std::function<void()> fn);
+  // Holds back the rest of the script until ready() is true, as a user waits to see the program
+  // ready before clicking; fails like a used-up script when that never happens.
+  ScriptedHost& until(std::function<bool()> ready);
   // Answers for the host windows, used in order.
   ScriptedHost& answerYesNo(bool yes);
 

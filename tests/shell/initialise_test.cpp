@@ -1,0 +1,100 @@
+#include "shell/initialise.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell_fixture.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConfigCase {
+  const char* name;
+  const char* content;
+  int16_t palette15, palette0, pointerColor;
+  bool present;
+  const char* dialect;
+};
+
+struct InitialiseTest : ShellFixture {
+  std::string path;
+  void SetUp() override {
+    ShellFixture::SetUp();
+    path = (fs::temp_directory_path() / ("tavo_ini_" + std::to_string(::getpid()))).string();
+  }
+  void TearDown() override { fs::remove(path); }
+  void write(const char* content) { std::ofstream(path, std::ios::binary) << content; }
+};
+
+TEST_F(InitialiseTest, ConfigurationFileCases) {
+  const ConfigCase cases[] = {
+      {"only line one", "12\r\n", 12, 0, 1, true, "ACADLT_2000"},
+      {"pointer colour and dialect", "63\r\n0\r\n4\r\nacadlt_2000 Script\r\n", 63, 0, 4, true, "ACADLT_2000"},
+      {"dialect without a blank is empty", "63\n0\n1\nACAD14\n", 63, 0, 1, true, ""},
+      {"other lines change nothing", "63\n0\n1\nfarbe rot\n", 63, 0, 1, true, "ACADLT_2000"},
+      {"last ACAD line wins", "1\n2\n3\nACAD12 a\nx\nAcadR14 b\n", 1, 2, 3, true, "ACADR14"},
+      {"rest of a number line is skipped", "20 Palette\n5 x\n7 Zeiger\n", 20, 5, 7, true, "ACADLT_2000"},
+      {"a line that is no integer keeps its default", "weiss\n-3\nblau\n", 63, -3, 1, true, "ACADLT_2000"},
+      {"empty file", "", 63, 0, 1, false, "ACADLT_2000"},
+  };
+  for (const ConfigCase& c : cases) {
+    app = std::make_unique<App>();
+    AttachDevice(app->dev, host);
+    Initialise(*app);  // defaults, no file in the test's directory
+    write(c.content);
+    ReadConfiguration(*app, path);
+    EXPECT_EQ(app->config.paletteColor15, c.palette15) << c.name;
+    EXPECT_EQ(app->config.paletteColor0, c.palette0) << c.name;
+    EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.name;
+    EXPECT_EQ(app->config.paletteLinesPresent, c.present) << c.name;
+    EXPECT_EQ(app->config.AcadDialect, c.dialect) << c.name;
+  }
+}
+
+TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {
+  ReadConfiguration(*app, path + ".none");
+  EXPECT_EQ(app->shell.PointerColor, 1);
+  EXPECT_FALSE(app->config.paletteLinesPresent);
+}
+
+TEST_F(InitialiseTest, ResetsWhatASessionChangedAndKeepsTheFrequencyUnit) {
+  App& a = *app;
+  a.shell.QuitCode = 45;
+  a.mouse = {500, 300, ButtonLeft};
+  a.view.ZoomFactor = 2.5;
+  a.view.ScrollX = 40;
+  a.options.ShowGrid = 0;
+  a.options.FrequencyUnitFactor = 1.0f;
+  a.diagram.EndTime = 3;
+  Element(a.diagram, 3, 4).kind = KindPI;
+  Element(a.diagram, 3, 4).frameColor = 2;
+  Signal(a.diagram, 3, 4).kind = SignalStep;
+  a.diagram.ConnectionCount = 7;
+  a.diagram.StepAmplitudeTable[5] = 9;
+  a.diagram.AdChannelTable[2].range = 1;
+  a.sim.outputSelection[10] = {1, 2};
+
+  Initialise(a);
+  EXPECT_EQ(a.shell.QuitCode, 0);
+  EXPECT_EQ(a.mouse.button, ButtonInitial);
+  EXPECT_EQ(a.mouse.x, 0);
+  EXPECT_EQ(a.view.ZoomFactor, 1.0);
+  EXPECT_EQ(a.view.ScrollX, 0);
+  EXPECT_EQ(a.options.ShowGrid, 1);
+  EXPECT_EQ(a.options.FrequencyUnitFactor, 1.0f) << "not part of the start-up state";
+  EXPECT_EQ(a.diagram.EndTime, 25.0);
+  EXPECT_EQ(a.diagram.TimeAxisRange, 27.5);
+  EXPECT_EQ(Element(a.diagram, 3, 4).kind, 0);
+  EXPECT_EQ(Element(a.diagram, 3, 4).frameColor, 15);
+  EXPECT_EQ(Signal(a.diagram, 3, 4).kind, 0);
+  EXPECT_EQ(a.diagram.ConnectionCount, 0);
+  EXPECT_EQ(a.diagram.StepAmplitudeTable[5], 1.0);
+  EXPECT_EQ(a.diagram.AdChannelTable[2].range, 10.24);
+  EXPECT_EQ(a.sim.outputSelection[10][0], 0);
+  EXPECT_EQ(a.diagram.DiagramName, "NEU");
+}
+
+}  // namespace
+}  // namespace tavo
