@@ -138,7 +138,7 @@ bool SegmentHit(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x, int64
   // A segment of no length (a corner on the output point) is a point.
   const double dist = len == 0
                           ? std::hypot(static_cast<double>(x - x1), static_cast<double>(y - y1))
-                          : std::fabs(static_cast<double>((y1 - y2) * x - (x2 - x1) * y + x1 * y2 - x2 * y1)) / len;
+                          : std::fabs(static_cast<double>((y2 - y1) * x - (x2 - x1) * y + x2 * y1 - x1 * y2)) / len;
   return std::nearbyint(dist) <= static_cast<double>(t);
 }
 
