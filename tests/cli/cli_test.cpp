@@ -1,76 +1,31 @@
 // Runs the built tavo-cli as a user would and checks its output, its files and its exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using tavo::ProgramRun;
+using tavo::RunProgram;
+using tavo::TestFolder;
+using tavo::ReadFileBytes;
+using tavo::WriteFileBytes;
+using CliRun = ProgramRun;
 
 class Cli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tavo_cli_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   CliRun run(const std::vector<std::string>& words) {
-    std::string binary = std::string(TAVO_BINARY_DIR) + "/tavo-cli";
-    std::vector<std::string> argv_strings{binary};
-    argv_strings.insert(argv_strings.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    CliRun r;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << binary;
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = Slurp(outFile);
-    r.err = Slurp(errFile);
-    return r;
+    return RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, folder.path);
   }
 
-  fs::path dir;
+  TestFolder folder{"tavo_cli"};
+  const fs::path& dir = folder.path;
 };
 
 std::string Fixture(const char* name) { return std::string(TAVO_FIXTURES) + "/" + name; }
@@ -95,7 +50,7 @@ TEST_F(Cli, CheckListsEveryObjectOfACleanFile) {
 
 TEST_F(Cli, CheckReportsProblemsWithLineNumbers) {
   fs::path bad = dir / "bad.dwk";
-  Put(bad, "G: PT1          1 1   1 1 1 0 0\r\nG: PT1          21 1   1 1 1 0 0\r\nSignal          1 1 77 1\r\n");
+  WriteFileBytes(bad, "G: PT1          1 1   1 1 1 0 0\r\nG: PT1          21 1   1 1 1 0 0\r\nSignal          1 1 77 1\r\n");
   CliRun r = run({"check", bad.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("block 1 1: PT1 lag"), std::string::npos);
@@ -104,7 +59,7 @@ TEST_F(Cli, CheckReportsProblemsWithLineNumbers) {
   // The program's own German message, as UTF-8.
   EXPECT_NE(r.err.find("Fehler in Zeile 2: 2 Zeilen \xC3\xBC" "bersprungen!"), std::string::npos) << r.err;
 
-  Put(bad, "Y_Faktor        2\r\nZeiten          1 zwei 3\r\n");
+  WriteFileBytes(bad, "Y_Faktor        2\r\nZeiten          1 zwei 3\r\n");
   r = run({"check", bad.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(":2: a token that is not a number; reading stopped"), std::string::npos) << r.err;
@@ -116,14 +71,14 @@ TEST_F(Cli, ResaveWritesTheProgramsBytes) {
   CliRun r = run({"resave", Fixture("full.dwk"), out.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Slurp(out), Slurp(Fixture("full.dwk")));
+  EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(Fixture("full.dwk")));
 
   // A hand-written file comes out in the canonical layout, with what could not be read left out.
   fs::path hand = dir / "hand.dwk";
-  Put(hand, "G: PT1          2 3 1 1.5 2 0 0\nG: PT1          0 3 1 1 1 0 0\n");
+  WriteFileBytes(hand, "G: PT1          2 3 1 1.5 2 0 0\nG: PT1          0 3 1 1 1 0 0\n");
   r = run({"resave", hand.string(), out.string()});
   EXPECT_EQ(r.status, 1);
-  std::string written = Slurp(out);
+  std::string written = ReadFileBytes(out);
   EXPECT_NE(written.find("\r\nG: PT1          2 3   1  1.50000000000000E+0000  2.00000000000000E+0000  "
                          "0.00000000000000E+0000 0            \r\n"),
             std::string::npos);

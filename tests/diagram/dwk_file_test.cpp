@@ -2,13 +2,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "support/scripted_host.h"
+#include "support/test_files.h"
 #include "shell/app_context.h"
 
 namespace tavo {
@@ -16,34 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Put(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 class DwkFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tavo_dwk_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     app = std::make_unique<App>();
     AttachDevice(app->dev, host);
     ResetDiagram(app->diagram);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
   }
   std::vector<fs::path> Entries() {
     std::vector<fs::path> v;
@@ -51,19 +28,20 @@ class DwkFiles : public ::testing::Test {
     return v;
   }
 
-  fs::path dir;
+  TestFolder folder{"tavo_dwk"};
+  const fs::path& dir = folder.path;
   ScriptedHost host;
   std::unique_ptr<App> app;
 };
 
 TEST_F(DwkFiles, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
   fs::path target = dir / "plant.dwk";
-  Put(target, "old content");
+  WriteFileBytes(target, "old content");
   Element(app->diagram, 1, 1).kind = KindPT1;
   ASSERT_TRUE(SaveDiagram(*app, target.string()));
   std::string expected;
   WriteDiagram(app->diagram, expected);
-  EXPECT_EQ(Slurp(target), expected);
+  EXPECT_EQ(ReadFileBytes(target), expected);
   EXPECT_EQ(Entries(), std::vector<fs::path>{"plant.dwk"});
   EXPECT_TRUE(host.errorMessages.empty());
 }
@@ -71,7 +49,7 @@ TEST_F(DwkFiles, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
 TEST_F(DwkFiles, FailedSavesAreReportedAndChangeNothing) {
   fs::path folderTarget = dir / "taken.dwk";
   fs::create_directory(folderTarget);
-  Put(folderTarget / "inside", "x");
+  WriteFileBytes(folderTarget / "inside", "x");
   const std::string targets[] = {folderTarget.string(), (dir / "missing" / "plant.dwk").string()};
   for (const std::string& target : targets) {
     host.errorMessages.clear();
@@ -81,7 +59,7 @@ TEST_F(DwkFiles, FailedSavesAreReportedAndChangeNothing) {
     EXPECT_NE(host.errorMessages[0].find("konnte nicht gespeichert werden"), std::string::npos);
   }
   EXPECT_TRUE(fs::is_directory(folderTarget));
-  EXPECT_EQ(Slurp(folderTarget / "inside"), "x");
+  EXPECT_EQ(ReadFileBytes(folderTarget / "inside"), "x");
   EXPECT_FALSE(fs::exists(dir / "missing"));
   // No temporary file was left next to the target.
   EXPECT_EQ(Entries(), std::vector<fs::path>{"taken.dwk"});
@@ -90,17 +68,17 @@ TEST_F(DwkFiles, FailedSavesAreReportedAndChangeNothing) {
 TEST_F(DwkFiles, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   fs::path target = dir / "plant.dwk";
-  Put(target, "old content");
+  WriteFileBytes(target, "old content");
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(SaveDiagram(*app, target.string()));
   EXPECT_EQ(host.errorMessages.size(), 1u);
   fs::permissions(dir, fs::perms::owner_all);
-  EXPECT_EQ(Slurp(target), "old content");
+  EXPECT_EQ(ReadFileBytes(target), "old content");
 }
 
 TEST_F(DwkFiles, SaveKeepsThePermissionsOfTheOldFile) {
   fs::path target = dir / "plant.dwk";
-  Put(target, "old");
+  WriteFileBytes(target, "old");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(SaveDiagram(*app, target.string()));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
@@ -109,7 +87,7 @@ TEST_F(DwkFiles, SaveKeepsThePermissionsOfTheOldFile) {
 
 TEST_F(DwkFiles, ReadShowsOnePopupForAllProblems) {
   fs::path file = dir / "bad.dwk";
-  Put(file, "G: PT1          21 1   1 1 1 0 0\r\nY_Faktor        2\r\nG: PT1          1 99   1 1 1 0 0\r\n");
+  WriteFileBytes(file, "G: PT1          21 1   1 1 1 0 0\r\nY_Faktor        2\r\nG: PT1          1 99   1 1 1 0 0\r\n");
   ASSERT_TRUE(ReadDiagram(*app, file.string()));
   ASSERT_EQ(host.errorMessages.size(), 1u);
   EXPECT_EQ(host.errorMessages[0], " Fehler in Zeile 1: 2 Zeilen \xFC" "bersprungen! ");
@@ -134,7 +112,7 @@ TEST_F(DwkFiles, CleanReadShowsNothingAndMissingFileChangesNothing) {
 
 TEST_F(DwkFiles, CommandLineLoadNeedsExactlyOneArgument) {
   fs::path file = dir / "start.dwk";
-  Put(file, "G: PT1          3 3   1 1 1 0 0\r\n");
+  WriteFileBytes(file, "G: PT1          3 3   1 1 1 0 0\r\n");
   host.arguments = {file.string(), "second"};
   EXPECT_FALSE(LoadDiagramFromCommandLine(*app));
   EXPECT_EQ(Element(app->diagram, 3, 3).kind, 0);

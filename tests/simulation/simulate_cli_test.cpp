@@ -1,22 +1,17 @@
 // `tavo-cli simulate` as a whole process: diagrams written with the program's writer, CSV read back.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "diagram/dwk_file.h"
 #include "sim_harness.h"
-
-extern char** environ;
+#include "support/test_files.h"
 
 namespace tavo {
 namespace {
@@ -27,13 +22,6 @@ struct Result {
   std::vector<std::string> header;
   std::vector<std::vector<double>> rows;
 };
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> parts;
@@ -51,30 +39,13 @@ std::vector<std::string> Split(const std::string& line, char sep) {
 }
 
 Result RunCli(std::vector<std::string> args) {
-  const std::string bin = std::string(TAVO_BINARY_DIR) + "/tavo-cli";
-  // Each test runs in a process of its own, side by side with the others: files per process.
-  const std::string tag = std::to_string(getpid());
-  const std::string outPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_out_" + tag + ".txt";
-  const std::string errPath = std::string(TAVO_BINARY_DIR) + "/sim_cli_err_" + tag + ".txt";
-  args.insert(args.begin(), {bin, "simulate"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
+  args.insert(args.begin(), "simulate");
+  TestFolder scratch("tavo_sim_cli");
+  ProgramRun run = RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", args, scratch.path);
   Result r;
-  if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) return r;
-  posix_spawn_file_actions_destroy(&fa);
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-  r.out = Slurp(outPath);
-  r.err = Slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
+  r.status = run.status;
+  r.out = run.out;
+  r.err = run.err;
   std::vector<std::string> lines = Split(r.out, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -232,7 +203,7 @@ TEST(SimulateCli, StoredLoopRunIsReproduced) {
   // with a step, a rectangle and a random sequence; the stored CSV was written by this program.
   const Result r = RunCli({std::string(TAVO_FIXTURES) + "/sim_loop.dwk", "--end", "2", "--every", "50"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Slurp(std::string(TAVO_FIXTURES) + "/sim_loop.csv"));
+  EXPECT_EQ(r.out, ReadFileBytes(std::string(TAVO_FIXTURES) + "/sim_loop.csv"));
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Files, folders and child processes for tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavo {
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh folder for the running test, named after it and the process, removed at the end.
+struct TestFolder {
+  explicit TestFolder(const std::string& prefix);
+  ~TestFolder();
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  std::filesystem::path path;
+};
+
+struct ProgramRun {
+  int status = -1;  // exit code, or 128 + signal
+  std::string out, err;
+};
+
+// Runs a program with its standard output and error captured in files of the given folder.
+ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                      const std::filesystem::path& scratch);
+
+}  // namespace tavo
