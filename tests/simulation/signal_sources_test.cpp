@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim_harness.h"
+#include "support/test_files.h"
 
 namespace tavo {
 namespace {
@@ -143,8 +144,8 @@ TEST(Sources, TwoRandomSourcesDrawAlternatelyFromOneGenerator) {
   EXPECT_EQ(h.run().random.rec[2].interval, firstDraw);
 }
 
-std::string WriteExternalFile(const std::string& name, const std::vector<std::pair<long double, long double>>& recs) {
-  std::string path = std::string(TAVO_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
+// Writes the records as an external signal file at path.
+std::string WriteExternalFile(const std::string& path, const std::vector<std::pair<long double, long double>>& recs) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   for (auto [a, b] : recs) {
     unsigned char rec[32] = {};
@@ -157,7 +158,8 @@ std::string WriteExternalFile(const std::string& name, const std::vector<std::pa
 }
 
 TEST(Sources, ExternalFileIsReadButItsValuesDoNotEnterTheSignal) {
-  const std::string path = WriteExternalFile("sim_ext_test.dta", {{0.0L, 1.5L}, {1.0L, 2.5L}});
+  TestFolder folder("tavo_ext");
+  const std::string path = WriteExternalFile((folder.path / "sim_ext_test.dta").string(), {{0.0L, 1.5L}, {1.0L, 2.5L}});
   SimHarness h(0.01);
   h.app->sim.externalFileName = path;
   h.app->sim.externalNamePreset = true;
@@ -206,7 +208,8 @@ TEST(Sources, ExternalFileNameIsAskedInTheWindow) {
   // The name is typed in front of the preset ".dta"; the file is looked up in the working folder.
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(TAVO_BINARY_DIR), 0);
+  TestFolder folder("tavo_ext_cwd");
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
   WriteExternalFile("sx.dta", {{0.0L, 3.0L}});
   ScriptedHost host;
   auto app = std::make_unique<App>();
