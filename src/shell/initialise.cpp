@@ -113,6 +113,7 @@ void Initialise(App& app) {
   ResetDiagram(dg);
   for (ElementCell& e : dg.elements) e.frameColor = s.drawColorIndex;
   for (auto& entry : app.sim.outputSelection) entry = {0, 0};
+  app.sim.ConverterFault = false;  // the converters count as answering
 }
 
 }  // namespace tavo
