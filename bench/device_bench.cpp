@@ -39,6 +39,18 @@ void BM_DrawLineHorizontal(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLineHorizontal);
 
+// A line as long as a connection segment or a block's frame side.
+void BM_DrawLineShort(benchmark::State& state) {
+  Screen s;
+  tavo::SetWriteMode(s.d, 1);
+  int i = 0;
+  for (auto _ : state) {
+    int y = 100 + (i++ & 511);
+    tavo::DrawLine(s.d, 200, y, 280, y + 30);
+  }
+}
+BENCHMARK(BM_DrawLineShort);
+
 void BM_DrawLineClipped(benchmark::State& state) {
   Screen s;
   tavo::SetViewPort(s.d, 200, 200, 1000, 800, true);
