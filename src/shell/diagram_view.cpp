@@ -300,15 +300,32 @@ void ExtentColumnLess(App& app) {
   RedrawView(app, 0);
 }
 
-void FitToBlocks(App& app) {
+namespace {
+
+// The scrollable size that holds every block: the area plus a pitch per used column (row) beyond
+// the fourth.
+void ExtentToBlocks(App& app) {
   const DiagramGeometry& g = app.geometry;
   ViewState& v = app.view;
   v.ExtentWidth = (g.AreaRight - g.AreaLeft) + (HighestUsedColumn(app) - 4) * g.PitchX;
   v.ExtentHeight = (g.AreaBottom - g.AreaTop) + (HighestUsedRow(app) - 4) * g.PitchY;
   v.ZoomFactor = 1.0;
-  v.ThumbX = g.AreaLeft + 2;
-  v.ThumbY = g.AreaTop + 2;
+}
+
+}  // namespace
+
+void FitToBlocks(App& app) {
+  const DiagramGeometry& g = app.geometry;
+  ExtentToBlocks(app);
+  app.view.ThumbX = g.AreaLeft + 2;
+  app.view.ThumbY = g.AreaTop + 2;
   RedrawView(app, 0);
+}
+
+void ShowLoadedDiagram(App& app) {
+  RedrawView(app, 0);
+  ExtentToBlocks(app);
+  ZoomFit(app);
 }
 
 void DragVerticalThumb(App& app) { DragThumb(app, true); }

@@ -23,6 +23,8 @@ void ExtentColumnMore(App& app);
 void ExtentRowLess(App& app);
 void ExtentColumnLess(App& app);
 void FitToBlocks(App& app);
+// After a diagram was read: redraw, the extent to its blocks at zoom 1, then zoom to fit.
+void ShowLoadedDiagram(App& app);
 void DragVerticalThumb(App& app);
 void DragHorizontalThumb(App& app);
 

@@ -3,6 +3,7 @@
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "shell/app_context.h"
+#include "shell/diagram_view.h"
 #include "shell/dialogs.h"
 #include "shell/input_poll.h"
 #include "shell/pointer.h"
@@ -57,7 +58,7 @@ void MainLoopStep(App& app) {
   ShowPointer(app, m.x, m.y);
   s.prevX = m.x;
   s.prevY = m.y;
-  if (LoadDiagramFromCommandLine(app)) RedrawDiagramView(app);
+  if (LoadDiagramFromCommandLine(app)) ShowLoadedDiagram(app);
 
   do {
     FlushKeys(app);

@@ -82,6 +82,8 @@ void MainProcedure(App& app) {
   DrawLeftColumn(app);
   RedrawDiagramView(app);
 
+  // From now on the pointer is on the screen, and every redraw takes it off and puts it back.
+  app.view.pointerStaysDuringRedraw = false;
   while (app.shell.QuitCode != 45) MainLoopStep(app);
 
   BlankScreen(d);

@@ -126,6 +126,9 @@ TEST_F(ProgramTest, OneArgumentLoadsThatDiagramBeforeTheFirstPoll) {
   MainProcedure(*app);
   EXPECT_GT(elementsAtFirstPoll, 0);
   EXPECT_NE(host.caption.find("full.dwk"), std::string::npos);
+  // The file uses the last column and row: the view grows to hold them and zooms out to fit.
+  EXPECT_GT(app->view.ExtentWidth, app->geometry.AreaRight - app->geometry.AreaLeft);
+  EXPECT_GT(app->view.ZoomFactor, 1.0);
 }
 
 TEST_F(ProgramTest, TwoArgumentsLoadNothing) {
