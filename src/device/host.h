@@ -3,7 +3,9 @@
 // window's key, mouse and close events to the input handlers of input_state.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QImage;
@@ -20,6 +22,44 @@ struct ClockTime {
 enum class PanelField { LowerFrequency, UpperFrequency, LeftSigma, RightSigma, PointsPerAxis, PoleMax };
 // Labels of the settings panel whose text the 3D plot sets.
 enum class PanelLabel { CurrentValuesCaption, G, Error1 };
+
+// The parameter window TtAvo_paramEin, as OpenParams fills it.
+struct ParamWindowRequest {
+  std::string title;                   // sTxt_GliedName
+  std::array<std::string, 3> labels;   // lb_Par1..3
+  std::array<std::string, 3> shown;    // lbPar1_org..3 and the first text of MaskEd_Par1..3
+  std::array<bool, 3> fieldVisible{true, false, false};
+  std::array<double, 3> values{};      // the working and result values it opens with
+  std::string designation;             // Ed_Signame, at most 30 characters
+  // A key release in number field i: gets the field's text and cursor (0-based) and its working
+  // value; repairs the text and cursor and updates the value.
+  std::function<void(std::string& text, int& cursor, double& value)> numberKeyUp;
+};
+
+// What the caller reads after the parameter window closed: the working values on OK, the opening
+// values on cancel.
+struct ParamWindowResult {
+  std::array<double, 3> values{};
+  std::string designation;
+  bool accepted = false;
+};
+
+// The file window Tfrm_Dateien serves one command at a time in one of these modes.
+enum class FileWindowMode { None, Load, Save, ScriptName };
+
+struct FileWindowRequest {
+  FileWindowMode mode = FileWindowMode::None;
+  // False: the window is shown as its last use left it (caption, filter, name text, visibility).
+  bool configure = false;
+  std::string caption;
+  std::string filter;  // pairs of description and pattern, separated by "|"
+  bool nameVisible = false, saveVisible = false, cancelVisible = true;
+  bool setName = false;
+  std::string name;    // the new text of ED_DateiName when setName
+  // Bt_Speichern, and a double click in save or script-name mode: gets the text of ED_DateiName,
+  // may rewrite it; true closes the window.
+  std::function<bool(std::string& nameText)> save;
+};
 
 class Host {
  public:
@@ -56,6 +96,14 @@ class Host {
   virtual void setPanelStartVisible(bool visible) = 0;
   // True once after bt_Start was clicked.
   virtual bool takeStartRequested() = 0;
+
+  // The parameter window, modal. A host without it cancels.
+  virtual ParamWindowResult runParamWindow(const ParamWindowRequest& request) {
+    return {request.values, request.designation, false};
+  }
+  // The file window, modal. Returns the full path of the file double-clicked in load mode, empty
+  // when the window closed any other way. A host without it closes it at once.
+  virtual std::string runFileWindow(const FileWindowRequest& request) { return {}; }
 
   // A host without windows (the command-line companion) prints the program's messages instead of
   // drawing them; the surface primitives that show messages ask this first.
