@@ -101,11 +101,6 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   return true;
 }
 
-void ShowLoadedDiagram(App& app) {
-  FitToBlocks(app);
-  ZoomFit(app);
-}
-
 void LoadCommand(App& app) {
   Host* host = app.dev.host;
   if (!host) return;

@@ -22,10 +22,6 @@ void DirectoryCommand(App& app);
 // in ".SCR"; empty when the window was closed without one.
 std::string ChooseScriptName(App& app);
 
-// After a diagram was read: the extent that holds its blocks at zoom 1, then the zoom that shows
-// that extent whole.
-void ShowLoadedDiagram(App& app);
-
 // The name with extension (".dwk", ".SCR") appended when its file-name part has none.
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 // A script's name: cut before the first "." of its file-name part, with ".SCR" appended.
