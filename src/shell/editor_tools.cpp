@@ -8,15 +8,16 @@
 #include "shell/diagram_view.h"
 #include "shell/input_poll.h"
 #include "shell/main_screen.h"
+#include "shell/param_dialog.h"
 #include "shell/pointer.h"
 
 namespace tavo {
 namespace {
 
 // The parameter dialog for the block at CurrentCell.
-void OpenBlockDialog(App& app) { (void)app; }
+void OpenBlockDialog(App& app) { ShowElementDialog(app); }
 // The source dialog for the source at CurrentCell.
-void OpenSourceDialog(App& app) { (void)app; }
+void OpenSourceDialog(App& app) { ShowSourceDialog(app); }
 
 bool InArea(const App& app, int32_t x, int32_t y) {
   const DiagramGeometry& g = app.geometry;
