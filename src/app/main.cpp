@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   QStringList args = qapp.arguments();
   args.removeFirst();
   tavo::QtHost host(window, errorWindow, args);
+  host.attachDialogs(&fileWindow, &paramWindow);
   auto app = std::make_unique<tavo::App>();
   tavo::AttachDevice(app->dev, host);
   host.attachInput(&app->dev.input);

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "device/qt/error_window.h"
+#include "device/qt/file_window.h"
+#include "device/qt/param_window.h"
 #include "device/input_state.h"
 #include "device/qt/main_window.h"
 #include "device/text_codec.h"
@@ -127,6 +129,24 @@ bool QtHost::takeStartRequested() {
   bool r = window_.PN_CRT->startRequested;
   window_.PN_CRT->startRequested = false;
   return r;
+}
+
+void QtHost::attachDialogs(Tfrm_Dateien* fileWindow, TtAvo_paramEin* paramWindow) {
+  fileWindow_ = fileWindow;
+  paramWindow_ = paramWindow;
+}
+
+ParamWindowResult QtHost::runParamWindow(const ParamWindowRequest& request) {
+  if (!paramWindow_) return Host::runParamWindow(request);
+  // The surface shows what the program drew before the window covers part of it.
+  window_.Image_tavo->repaint();
+  return paramWindow_->run(request);
+}
+
+std::string QtHost::runFileWindow(const FileWindowRequest& request) {
+  if (!fileWindow_) return Host::runFileWindow(request);
+  window_.Image_tavo->repaint();
+  return fileWindow_->run(request);
 }
 
 std::string QtHost::argument(int index) const {

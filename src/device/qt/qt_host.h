@@ -11,6 +11,8 @@ namespace tavo {
 
 class Tfrm_tavoDOS;
 class Ttv_popwin;
+class Tfrm_Dateien;
+class TtAvo_paramEin;
 
 class QtHost : public Host {
  public:
@@ -37,6 +39,10 @@ class QtHost : public Host {
   void setPanelLabel(PanelLabel label, const std::string& text) override;
   void setPanelStartVisible(bool visible) override;
   bool takeStartRequested() override;
+  ParamWindowResult runParamWindow(const ParamWindowRequest& request) override;
+  std::string runFileWindow(const FileWindowRequest& request) override;
+  // The file and parameter windows, created after the host's main window.
+  void attachDialogs(Tfrm_Dateien* fileWindow, TtAvo_paramEin* paramWindow);
   int argumentCount() const override { return static_cast<int>(arguments_.size()); }
   std::string argument(int index) const override;
 
@@ -44,6 +50,8 @@ class QtHost : public Host {
   Tfrm_tavoDOS& window_;
   Ttv_popwin& errorWindow_;
   QStringList arguments_;
+  Tfrm_Dateien* fileWindow_ = nullptr;
+  TtAvo_paramEin* paramWindow_ = nullptr;
   QElapsedTimer clock_;
   qint64 lastRepaint_ = 0;
   bool painted_ = false;
