@@ -1,6 +1,7 @@
 #include "support/scripted_host.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace tavo {
 
@@ -94,6 +95,16 @@ ScriptedHost& ScriptedHost::answerYesNo(bool yes) {
   return *this;
 }
 
+ScriptedHost& ScriptedHost::answerParams(ParamAnswer answer) {
+  paramAnswers_.push_back(std::move(answer));
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::fileAction(FileAction::Kind kind, const std::string& text) {
+  fileActions_.push_back({kind, text});
+  return *this;
+}
+
 void ScriptedHost::deliver(const ScriptAction& a) {
   InputState* in = input();
   if (!in) return;
@@ -163,6 +174,69 @@ bool ScriptedHost::askYesNo(const std::string& question) {
   bool a = yesNoAnswers_.front();
   yesNoAnswers_.pop_front();
   return a;
+}
+
+}  // namespace tavo
+
+namespace tavo {
+
+ParamWindowResult ScriptedHost::runParamWindow(const ParamWindowRequest& r) {
+  paramRequests.push_back(r);
+  if (paramAnswers_.empty()) throw ScriptExhausted("no scripted answer for the parameter window: " + r.title);
+  ParamAnswer a = std::move(paramAnswers_.front());
+  paramAnswers_.pop_front();
+  std::array<double, 3> working = r.values;
+  std::string designation = r.designation;
+  for (int i = 0; i < 3; ++i) {
+    if (!a.typed[i] || !(i == 0 || r.fieldVisible[i])) continue;
+    std::string text;  // entering the field empties it
+    int cursor = 0;
+    for (char c : *a.typed[i]) {
+      text.insert(static_cast<size_t>(cursor), 1, c);
+      ++cursor;
+      if (r.numberKeyUp) r.numberKeyUp(text, cursor, working[i]);
+    }
+  }
+  if (a.designation) designation = a.designation->substr(0, 30);
+  if (!a.ok) return {r.values, r.designation, false};
+  return {working, designation, true};
+}
+
+std::string ScriptedHost::runFileWindow(const FileWindowRequest& r) {
+  fileRequests.push_back(r);
+  if (r.configure) {
+    fileCaption = r.caption;
+    fileFilter = r.filter;
+    fileNameVisible = r.nameVisible;
+    fileSaveVisible = r.saveVisible;
+    fileCancelVisible = r.cancelVisible;
+    if (r.setName) fileNameText = r.name;
+  }
+  const bool saving = r.mode == FileWindowMode::Save || r.mode == FileWindowMode::ScriptName;
+  auto pressSave = [&] { return saving && r.save && r.save(fileNameText); };
+  for (;;) {
+    if (fileActions_.empty()) throw ScriptExhausted("the file window is open and the script has no action for it");
+    FileAction a = std::move(fileActions_.front());
+    fileActions_.pop_front();
+    switch (a.kind) {
+      case FileAction::Cancel: return {};
+      case FileAction::Type: fileNameText = a.text; break;
+      case FileAction::Select:
+        if (saving) fileNameText = a.text;
+        break;
+      case FileAction::Save:
+        if (pressSave()) return {};
+        break;
+      case FileAction::DoubleClick:
+        if (r.mode == FileWindowMode::Load) return std::filesystem::absolute(a.text).string();
+        if (saving) {
+          fileNameText = a.text;
+          if (pressSave()) return {};
+        }
+        break;
+      case FileAction::ChangeDirectory: std::filesystem::current_path(a.text); break;
+    }
+  }
 }
 
 }  // namespace tavo

@@ -6,10 +6,12 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +32,22 @@ struct ScriptAction {
   int count = 1;         // Idle: number of processEvents calls
   std::function<void()> call;  // Call: runs inside processEvents (to look at the screen mid-session)
   std::function<bool()> until;  // Until: holds the script back until it is true
+};
+
+// One use of the parameter window: the texts typed into the number fields (each field is entered,
+// which empties it, then typed character by character with a key release after each), the text
+// typed as designation, and OK or cancel.
+struct ParamAnswer {
+  std::array<std::optional<std::string>, 3> typed;
+  std::optional<std::string> designation;
+  bool ok = true;
+};
+
+// One user action in the file window. Select is a click on a file in the list; DoubleClick a double
+// click on it; Type replaces the text of the name field; ChangeDirectory picks a folder.
+struct FileAction {
+  enum Kind { Cancel, Type, Save, Select, DoubleClick, ChangeDirectory } kind;
+  std::string text;
 };
 
 class ScriptedHost : public Host {
@@ -61,6 +79,10 @@ class ScriptedHost : public Host {
   ScriptedHost& until(std::function<bool()> ready);
   // Answers for the host windows, used in order.
   ScriptedHost& answerYesNo(bool yes);
+  ScriptedHost& answerParams(ParamAnswer answer);
+  // Actions in the file window, used in order across its uses; the window stays open until one of
+  // them closes it.
+  ScriptedHost& fileAction(FileAction::Kind kind, const std::string& text = {});
 
   bool scriptDone() const { return script_.empty(); }
   size_t pending() const { return script_.size(); }
@@ -75,6 +97,14 @@ class ScriptedHost : public Host {
   std::vector<std::string> yesNoQuestions;
   std::string caption = "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk";
   std::string console;
+  // What the program asked of the parameter and file windows, in order.
+  std::vector<ParamWindowRequest> paramRequests;
+  std::vector<FileWindowRequest> fileRequests;
+  // The file window as its last use left it.
+  std::string fileCaption = "Dateien";
+  std::string fileFilter = "Alle Dateien(*.*)|*.*|Blockschaltbilder|*.dwk";
+  std::string fileNameText;
+  bool fileNameVisible = true, fileSaveVisible = true, fileCancelVisible = true;
   bool mainWindowClosed = false;
   long processEventsCalls = 0;
 
@@ -86,6 +116,8 @@ class ScriptedHost : public Host {
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;
   bool askYesNo(const std::string& question) override;
+  ParamWindowResult runParamWindow(const ParamWindowRequest& request) override;
+  std::string runFileWindow(const FileWindowRequest& request) override;
   void setCaption(const std::string& text) override { caption = text; }
   void closeMainWindow() override { mainWindowClosed = true; }
   void writeConsole(const std::string& text) override { console += text; }
@@ -123,6 +155,8 @@ class ScriptedHost : public Host {
   QImage image_;
   std::deque<ScriptAction> script_;
   std::deque<bool> yesNoAnswers_;
+  std::deque<ParamAnswer> paramAnswers_;
+  std::deque<FileAction> fileActions_;
   uint32_t clock_ = 1000;
   long idleCalls_ = 0;
   long exhaustionLimit_ = 200000;
