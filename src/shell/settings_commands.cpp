@@ -44,12 +44,17 @@ void MouseSpeedQuestion(App& app) {
   const int32_t x = MaxX(d) / 4, y = MaxY(d) / 4;
   SaveRegion(d, x, y, x + 240, y + 80);
   RestoreRegion(d, x, y, 1, 0);  // the region xor itself: black
+  // Text on the surface is black, so the box is made white before the outline and the text go on it.
+  Invert_Range(d, x, y, x + 240, y + 80);
   DrawRectangle(d, x + 2, y + 2, x + 238, y + 78);
+  // Text hangs below its point, so that all of it lies inside the saved box and goes with it.
+  const TextSettings kept = GetTextSettings(d);
+  SetTextJustify(d, 0, 2);
   OutTextXY(d, x + 40, y + 10, "Mausgeschwindigkeit");
   OutTextXY(d, x + 50, y + 30, "[F1] : schnell   ");
   OutTextXY(d, x + 50, y + 45, "[F2] : mittel    ");
   OutTextXY(d, x + 50, y + 60, "[F3] : langsam   ");
-  Invert_Range(d, x, y, x + 240, y + 80);
+  SetTextSettings(d, kept);
   // F1..F3 arrive as 0 and then 59..61, the same codes as ";", "<" and "=".
   for (;;) {
     const uint8_t k = ReadKey(d.input, *d.host);
