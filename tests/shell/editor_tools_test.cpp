@@ -1,0 +1,250 @@
+#include "shell/editor_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "device/screen_device.h"
+#include "diagram/diagram_drawing.h"
+#include "diagram/dwk_file.h"
+#include "shell/app_context.h"
+#include "shell/diagram_view.h"
+#include "shell/menu_bar.h"
+#include "shell/initialise.h"
+#include "shell/main_screen.h"
+#include "shell/pointer.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
+
+namespace tavo {
+namespace {
+
+// A scripted host whose parameter window records where it was opened and cancels.
+struct DialogHost : ScriptedHost {
+  using ScriptedHost::ScriptedHost;
+  App* app = nullptr;
+  std::vector<CellRef> openedAt;
+  ParamWindowResult runParamWindow(const ParamWindowRequest& request) override {
+    openedAt.push_back(app->diagram.CurrentCell);
+    ParamWindowResult r;
+    r.values = request.values;
+    r.designation = request.designation;
+    return r;
+  }
+};
+
+// The main screen as the main procedure leaves it before the main loop.
+struct EditorTest : ::testing::Test {
+  DialogHost host{1024, 768};
+  std::unique_ptr<App> app = std::make_unique<App>();
+
+  void SetUp() override {
+    host.app = app.get();
+    AttachDevice(app->dev, host);
+    host.attachInput(&app->dev.input);
+    InitScreen(app->dev);
+    Initialise(*app);
+    app->shell.drawColorIndex = 0;
+    app->shell.backColorIndex = 15;
+    SetDrawColor(app->dev, 0);
+    SetBackColor(app->dev, 15);
+    ClearViewPort(app->dev);
+    FillMenuTables(app->menus);
+    DrawMainScreen(*app);
+    app->shell.PalettePage = 1;
+    DrawLeftColumn(*app);
+    RedrawDiagramView(*app);
+    app->view.pointerStaysDuringRedraw = false;
+  }
+  Diagram& g() { return app->diagram; }
+  PixelPoint centre(int col, int row) {
+    PixelRect r = CellRect(app->geometry, app->view, col, row);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  // The next action waits until the program has taken the click, as a user clicks one by one.
+  void taken() {
+    host.until([this] { return app->dev.input.mouse.pressLatch == ButtonNone; });
+  }
+  void click(PixelPoint p) {
+    host.click(p.x, p.y);
+    taken();
+  }
+  void clickCell(int col, int row) { click(centre(col, row)); }
+  // A right click in the lower right corner of the diagram area ends a tool.
+  void endTool() {
+    host.rightClick(app->geometry.AreaRight - 5, app->geometry.AreaBottom - 5);
+    taken();
+  }
+  // As from the main loop, whose poll reads the pointer again before the next palette click.
+  void run(PaletteTool tool, int code = 0) {
+    app->shell.ReadPointer = true;
+    RunEditorTool(*app, PaletteAction{tool, code});
+  }
+  QImage screen() { return host.surface().copy(); }
+  // The pixels of one palette button's inner rectangle.
+  QImage button(int row, bool right) {
+    const int32_t s = MaxX(app->dev) / 20, h = app->shell.PaletteRow, top = app->geometry.AreaTop;
+    return host.surface().copy(right ? s + 2 : 2, top + (row - 1) * h + 2, s - 5, h - 4);
+  }
+};
+
+TEST_F(EditorTest, ButtonOfEveryCodeFollowsThePaletteTable) {
+  // Every button of the main loop's table that places something is highlighted where it is.
+  for (int page : {1, 2, 3}) {
+    for (int row = 1; row <= 7; ++row) {
+      for (bool right : {false, true}) {
+        PaletteAction a = PaletteButtonAction(page, row, right);
+        if (a.tool != PaletteTool::Block && a.tool != PaletteTool::Source) continue;
+        PaletteButton b = ButtonOfCode(a.code);
+        EXPECT_EQ(b.row, row) << "page " << page << " code " << a.code;
+        EXPECT_EQ(b.rightHalf, right) << "page " << page << " code " << a.code;
+      }
+    }
+  }
+}
+
+TEST_F(EditorTest, ToolHighlightsItsButtonWhileItRunsAndRemovesItAfter) {
+  const QImage before = button(2, false), otherBefore = button(2, true);
+  QImage during, otherDuring;
+  host.idle(30).call([&] {
+    during = button(2, false);
+    otherDuring = button(2, true);
+  });
+  endTool();
+  run(PaletteTool::Block, KindI);
+  QImage inverted = before;
+  inverted.invertPixels();
+  EXPECT_EQ(during, inverted);
+  EXPECT_EQ(otherDuring, otherBefore);
+  EXPECT_EQ(button(2, false), before);
+}
+
+TEST_F(EditorTest, PlacingRedrawsAndTheBlockToolLeavesTheEndingClickToTheMainLoop) {
+  clickCell(2, 1);
+  click({300, 10});  // the menu bar
+  run(PaletteTool::Block, KindPT1);
+  EXPECT_EQ(Element(g(), 2, 1).kind, KindPT1);
+  EXPECT_EQ(g().CurrentCell.col, 2);
+  EXPECT_FALSE(app->shell.ReadPointer);
+  EXPECT_EQ(app->mouse.button, ButtonLeft);
+  EXPECT_EQ(app->mouse.x, 300);
+  EXPECT_EQ(app->mouse.y, 10);
+  // The block is on the screen: its frame passes through the cell's middle row.
+  const PixelRect r = CellRect(app->geometry, app->view, 2, 1);
+  int dark = 0;
+  for (int x = r.left; x < r.right; ++x) dark += GetPixel(app->dev, x, (r.top + r.bottom) / 2) == 0;
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(EditorTest, SourceToolGoesOnOverTheMenuBarAndLeavesThePointerReading) {
+  clickCell(1, 1);
+  click({300, 10});
+  clickCell(1, 1);
+  endTool();
+  Element(g(), 1, 1).kind = KindP;
+  run(PaletteTool::Source, SignalSine);
+  EXPECT_EQ(Signal(g(), 1, 1).kind, SignalSine);
+  EXPECT_TRUE(app->shell.ReadPointer);
+  EXPECT_TRUE(host.scriptDone());
+}
+
+TEST_F(EditorTest, PidOverPt1KeepsTheLabelAndSourcesNeedABlock) {
+  clickCell(1, 2);
+  endTool();
+  run(PaletteTool::Block, KindPT1);
+  Element(g(), 1, 2).label = "Drehzahl";
+  clickCell(1, 2);
+  endTool();
+  run(PaletteTool::Block, KindPID);
+  const ElementCell& c = Element(g(), 1, 2);
+  EXPECT_EQ(c.kind, KindPID);
+  EXPECT_EQ(c.param1, 1.0);
+  EXPECT_EQ(c.param2, 1.0);
+  EXPECT_EQ(c.param3, 4.0);
+  EXPECT_EQ(c.label, "Drehzahl");
+
+  clickCell(3, 3);  // empty: refused
+  clickCell(1, 2);
+  endTool();
+  run(PaletteTool::Source, SignalStep);
+  EXPECT_EQ(Signal(g(), 3, 3).kind, SignalNone);
+  EXPECT_EQ(Signal(g(), 1, 2).kind, SignalStep);
+  EXPECT_EQ(Signal(g(), 1, 2).param1, 1.0);
+  EXPECT_EQ(Signal(g(), 1, 2).param2, 1.0);
+}
+
+TEST_F(EditorTest, ParameterWindowOpensOnPlacingOnlyWithoutStandardDefaults) {
+  Element(g(), 4, 4).kind = KindP;
+  clickCell(1, 1);
+  endTool();
+  run(PaletteTool::Block, KindPT1);
+  EXPECT_TRUE(host.openedAt.empty());
+
+  app->options.StandardDefaults = 0;
+  clickCell(2, 1);
+  clickCell(3, 2);
+  endTool();
+  run(PaletteTool::Block, KindPT1);
+  ASSERT_EQ(host.openedAt.size(), 2u);
+  EXPECT_EQ(host.openedAt[0].col, 2);
+  EXPECT_EQ(host.openedAt[1].col, 3);
+  EXPECT_EQ(host.openedAt[1].row, 2);
+
+  // Sources: the window for a placed one, none for a refused one or for taking one away.
+  clickCell(4, 4);
+  clickCell(4, 3);
+  endTool();
+  run(PaletteTool::Source, SignalRamp);
+  clickCell(4, 4);
+  endTool();
+  run(PaletteTool::Source, SignalNone);
+  ASSERT_EQ(host.openedAt.size(), 3u);
+  EXPECT_EQ(host.openedAt[2].col, 4);
+  EXPECT_EQ(host.openedAt[2].row, 4);
+  EXPECT_EQ(Signal(g(), 4, 4).kind, SignalNone);
+}
+
+TEST_F(EditorTest, ParameterToolsOpenOnlyOnTheirObjectsAndGiveTheViewBack) {
+  Element(g(), 1, 1).kind = KindPT1;
+  Element(g(), 2, 1).kind = KindP;
+  Signal(g(), 2, 1).kind = SignalSine;
+  Element(g(), 9, 6).kind = KindP;  // widens the extent, so the tools zoom out
+  FitToBlocks(*app);
+  app->view.ThumbX += 40;
+  RedrawDiagramView(*app);
+  const ViewState kept = app->view;
+  // Where the cells are while the tools show the whole diagram.
+  ZoomFit(*app);
+  ASSERT_GT(app->view.ZoomFactor, 1.5);
+  const PixelPoint block = centre(1, 1), source = centre(2, 1), empty = centre(3, 3);
+  app->view = kept;
+  RedrawDiagramView(*app);
+
+  click(block);
+  click(empty);
+  click(source);
+  endTool();
+  run(PaletteTool::EditBlockParams);
+  ASSERT_EQ(host.openedAt.size(), 2u);
+  EXPECT_EQ(host.openedAt[0].col, 1);
+  EXPECT_EQ(host.openedAt[1].col, 2);
+  EXPECT_EQ(app->view.ZoomFactor, kept.ZoomFactor);
+  EXPECT_EQ(app->view.ScrollX, kept.ScrollX);
+  EXPECT_EQ(app->view.ScrollY, kept.ScrollY);
+  EXPECT_EQ(app->view.ThumbX, kept.ThumbX);
+  EXPECT_EQ(app->mouse.button, ButtonConsumed);
+
+  click(block);
+  click(empty);
+  click(source);
+  endTool();
+  run(PaletteTool::EditSourceParams);
+  ASSERT_EQ(host.openedAt.size(), 3u);
+  EXPECT_EQ(host.openedAt[2].col, 2);
+  EXPECT_EQ(host.openedAt[2].row, 1);
+  EXPECT_EQ(app->view.ScrollX, kept.ScrollX);
+}
+
+}  // namespace
+}  // namespace tavo
