@@ -155,6 +155,9 @@ bool ParseParamText(const std::string& text, double& value) {
     for (char c : up.substr(e + 1, kExponentLength))
       if (c != ' ') exp += c;
     mantissa = up.substr(0, e);
+    // A sign alone is an exponent still being typed, like an empty one; refusing it would delete
+    // the "-" of every negative exponent typed in order.
+    if (exp == "-" || exp == "+") exp.clear();
     if (!exp.empty() && !ConvertInt(exp, exponent)) {
       valid = false;
       exp.pop_back();

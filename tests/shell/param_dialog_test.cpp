@@ -54,7 +54,8 @@ TEST(ParseParamText, RepairsAndRefusals) {
       {"1E-100", true, 1e-100},
       {"1E101", false, 0},
       {"1E", true, 1.0},            // an empty exponent is 0
-      {"1E-", false, 0},            // "-" alone is no exponent
+      {"1E-", true, 1.0},           // a sign alone is an exponent being typed
+      {"1E--", false, 0},
       {"1E5X", false, 0},           // last character dropped, still counts as invalid
       {"1e 5", true, 1e5},          // blanks in the exponent are removed
       {"1E1234567", false, 0},      // the exponent's first 6 characters are 123456
@@ -90,6 +91,12 @@ TEST(ParamFieldKeyUp, ExponentAbove100LosesTheLastDigitAndKeepsTheValue) {
   double v = 7;
   EXPECT_EQ(TypeInto("1e200", v), "1e20");
   EXPECT_DOUBLE_EQ(v, 1e20);
+}
+
+TEST(ParamFieldKeyUp, NegativeExponentTypedInOrder) {
+  double v = 0;
+  EXPECT_EQ(TypeInto("3.5 E-2", v), "3.5 E-2");
+  EXPECT_DOUBLE_EQ(v, 0.035);
 }
 
 TEST(ParamFieldKeyUp, RefusedCharacterIsTheOneBeforeTheCursor) {
