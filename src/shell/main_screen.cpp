@@ -3,6 +3,7 @@
 #include "device/screen_device.h"
 #include "shell/app_context.h"
 #include "shell/diagram_view.h"
+#include "shell/editor_tools.h"
 #include "shell/input_poll.h"
 #include "shell/menu_bar.h"
 #include "shell/pointer.h"
@@ -49,8 +50,7 @@ void RunViewControl(App& app, uint8_t e) {
   });
 }
 
-// The editor's tools come with their own module; until then a palette click does nothing.
-void RunPaletteAction(App&, const PaletteAction&) {}
+void RunPaletteAction(App& app, const PaletteAction& action) { RunEditorTool(app, action); }
 
 void RunMenuBar(App& app, int32_t x, int32_t y) { MenuBar(app, x, y); }
 

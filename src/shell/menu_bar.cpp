@@ -8,9 +8,12 @@
 #include "shell/app_context.h"
 #include "shell/diagram_view.h"
 #include "shell/dialogs.h"
+#include "shell/editor_tools.h"
+#include "shell/file_commands.h"
 #include "shell/input_poll.h"
 #include "shell/main_loop.h"
 #include "shell/pointer.h"
+#include "shell/settings_commands.h"
 
 namespace tavo {
 namespace {
@@ -233,15 +236,26 @@ void MenuCommand(App& app, int menu, int item) {
   const TextSettings text = GetTextSettings(d);
   int style, pattern, thickness;
   GetLineSettings(d, style, pattern, thickness);
-  // Commands of the file dialog, the editor, the settings dialogs, the simulation and the frequency
-  // analyses are not part of the program yet; their items do nothing.
+  // The simulation, frequency and output commands are not part of the program yet; their items do
+  // nothing.
   switch (menu * 100 + item) {
+    case 101: LoadCommand(app); break;
+    case 102: SaveCommand(app); break;
+    case 105: DirectoryCommand(app); break;
+    case 106: ClearDiagram(app); break;
     case 108: QuitCommand(app); break;
     case 201: RedrawView(app, 0); break;
+    case 202: DeleteMarked(app); break;
+    case 303: SetIterationInterval(app); break;
+    case 304: SetEndTime(app); break;
+    case 305: SetTimeAxisRange(app); break;
     case 306: SwitchStandardDefaults(app); break;
+    case 307: SetYFactor(app); break;
+    case 309: SetSampleInterval(app); break;
     case 308: SwitchAcadRecording(app); break;
     case 401: SwitchFastRedraw(app); break;
     case 402: SwitchShowGrid(app); break;
+    case 403: MouseSpeedQuestion(app); break;
     case 404: SwitchFrequencyUnit(app); break;
     default: break;
   }
