@@ -8,6 +8,7 @@
 #include "device/screen_device.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/dwk_file.h"
+#include "diagram/diagram_edit.h"
 #include "shell/app_context.h"
 #include "shell/diagram_view.h"
 #include "shell/menu_bar.h"
@@ -244,6 +245,184 @@ TEST_F(EditorTest, ParameterToolsOpenOnlyOnTheirObjectsAndGiveTheViewBack) {
   EXPECT_EQ(host.openedAt[2].col, 2);
   EXPECT_EQ(host.openedAt[2].row, 1);
   EXPECT_EQ(app->view.ScrollX, kept.ScrollX);
+}
+
+// A PI controller and two PT1 blocks in a loop, the step on the controller, the feedback with minus
+// from the right of the last block down, back to the left and up into the controller's circle.
+TEST_F(EditorTest, LoopBuiltWithTheMouseSavesAsTheFixture) {
+  clickCell(2, 1);
+  clickCell(3, 1);
+  endTool();
+  run(PaletteTool::Block, KindPT1);
+  clickCell(1, 1);
+  endTool();
+  run(PaletteTool::Block, KindPI);
+  clickCell(1, 1);
+  endTool();
+  run(PaletteTool::Source, SignalStep);
+
+  const DiagramGeometry& geo = app->geometry;
+  const PixelPoint out3 = OutputPoint(geo, app->view, 3, 1, false);
+  const PixelPoint in1 = InputPoint(geo, app->view, 1, 1, false);
+  const int32_t right = CellRect(geo, app->view, 4, 1).left - 30;  // in the gap before column 4
+  const int32_t below = CellRect(geo, app->view, 1, 3).top - 30;   // in the gap above row 3
+  const PixelPoint anywhere{600, 300};
+  clickCell(1, 1);
+  clickCell(2, 1);
+  click(anywhere);  // plus
+  clickCell(2, 1);
+  clickCell(3, 1);
+  click(anywhere);
+  clickCell(3, 1);
+  click({right, out3.y + 40});  // the first segment stays horizontal
+  click({right, below});
+  click({in1.x, below});
+  clickCell(1, 1);
+  host.rightClick(anywhere.x, anywhere.y);  // minus
+  taken();
+  endTool();
+  run(PaletteTool::Connect);
+
+  ASSERT_EQ(g().ConnectionCount, 3);
+  const Connection& back = g().connections[3];
+  EXPECT_EQ(back.sign, -1);
+  ASSERT_EQ(back.corners[2].col, 1);
+  EXPECT_EQ(back.corners[3].col, 0);
+  // Each corner lies where it was clicked, to the pixel the percentages allow.
+  const PixelPoint c1 = CornerPixel(geo, app->view, back.corners[0]);
+  const PixelPoint c3 = CornerPixel(geo, app->view, back.corners[2]);
+  EXPECT_NEAR(c1.x, right, 2);
+  EXPECT_NEAR(c1.y, out3.y, 2);
+  EXPECT_NEAR(c3.x, in1.x, 2);
+  EXPECT_NEAR(c3.y, below, 2);
+
+  TestFolder folder("editor_loop");
+  const auto path = folder.path / "loop.dwk";
+  ASSERT_TRUE(SaveDiagram(*app, path.string()));
+  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(std::string(TAVO_FIXTURES) + "/editor_loop.dwk"));
+}
+
+TEST_F(EditorTest, OneMarkClickMarksBlockAndSourceAndASecondLeavesNoTrace) {
+  PlaceBlock(g(), 2, 2, KindPT1);
+  PlaceSource(g(), 2, 2, SignalSine);
+  RedrawDiagramView(*app);
+  const PixelRect r = CellRect(app->geometry, app->view, 2, 2);
+  const QImage before = host.surface().copy(r.left - app->geometry.GapX, r.top, r.right - r.left + app->geometry.GapX, r.bottom - r.top);
+  QImage marked;
+  clickCell(2, 2);
+  host.call([&] { marked = host.surface().copy(); });
+  clickCell(2, 2);
+  endTool();
+  bool markedBoth = false;
+  host.call([&] { markedBoth = Element(g(), 2, 2).marked && Signal(g(), 2, 2).marked; });
+  run(PaletteTool::Mark);
+  EXPECT_FALSE(Element(g(), 2, 2).marked);
+  EXPECT_FALSE(Signal(g(), 2, 2).marked);
+  EXPECT_EQ(Element(g(), 2, 2).frameThickness, 0);
+  // Unmarked again, the cell and its source look as before the marking.
+  HidePointer(*app);
+  const QImage after = host.surface().copy(r.left - app->geometry.GapX, r.top, r.right - r.left + app->geometry.GapX, r.bottom - r.top);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(app->shell.BoxPointer);
+  EXPECT_FALSE(app->shell.ReadPointer);
+
+  // Marked, the three go with the delete command.
+  clickCell(2, 2);
+  endTool();
+  run(PaletteTool::Mark);
+  ASSERT_TRUE(Element(g(), 2, 2).marked);
+  ASSERT_TRUE(Signal(g(), 2, 2).marked);
+  DeleteMarked(*app);
+  EXPECT_EQ(Element(g(), 2, 2).kind, KindNone);
+  EXPECT_EQ(Signal(g(), 2, 2).kind, SignalNone);
+}
+
+TEST_F(EditorTest, AMarkClickOnAConnectionMarksItAndLeavesTheSourceUnderIt) {
+  PlaceBlock(g(), 1, 1, KindP);
+  PlaceBlock(g(), 2, 1, KindP);
+  PlaceSource(g(), 2, 1, SignalStep);
+  g().ConnectionCount = 1;
+  g().connections[1] = Connection{};
+  g().connections[1].fromCol = 1, g().connections[1].fromRow = 1;
+  g().connections[1].toCol = 2, g().connections[1].toRow = 1;
+  RedrawDiagramView(*app);
+  // The line runs through the source's box in the gap before the target.
+  const PixelRect target = CellRect(app->geometry, app->view, 2, 1);
+  const PixelPoint onLine{target.left - 5, OutputPoint(app->geometry, app->view, 1, 1, false).y};
+  CellRef cell;
+  ASSERT_FALSE(CellAt(app->geometry, app->view, onLine.x, onLine.y, cell));
+  click(onLine);
+  endTool();
+  run(PaletteTool::Mark);
+  EXPECT_TRUE(g().connections[1].marked);
+  EXPECT_FALSE(Signal(g(), 2, 1).marked);
+  EXPECT_FALSE(Element(g(), 2, 1).marked);
+}
+
+TEST_F(EditorTest, SummationSideGoesToNewBlocksOnlyAndTheButtonShowsIt) {
+  PlaceBlock(g(), 1, 1, KindP);
+  const QImage buttonBefore = button(6, false);
+  run(PaletteTool::ToggleSumSide);
+  EXPECT_EQ(g().DefaultSumRight, 1);
+  HidePointer(*app);
+  const QImage buttonAfter = button(6, false);
+  // The mirrored frame has its box a sixth of the button further left: the first column that a
+  // vertical line darkens moves by that much.
+  auto boxLeft = [](const QImage& img) {
+    for (int x = 0; x < img.width(); ++x) {
+      int dark = 0;
+      for (int y = 0; y < img.height(); ++y) dark += (img.pixel(x, y) & 0xFFFFFF) == 0;
+      if (dark > img.height() / 4) return x;
+    }
+    return -1;
+  };
+  const int sixth = (MaxX(app->dev) / 20) / 6;
+  EXPECT_NEAR(boxLeft(buttonBefore) - boxLeft(buttonAfter), sixth, 1);
+  clickCell(2, 1);
+  endTool();
+  run(PaletteTool::Block, KindP);
+  EXPECT_EQ(Element(g(), 1, 1).sumRight, 0);
+  EXPECT_EQ(Element(g(), 2, 1).sumRight, 1);
+}
+
+TEST_F(EditorTest, FastRedrawLeavesFrameStylesTheFullOneResetsThem) {
+  struct Case {
+    int fastRedraw;
+    int16_t thicknessAfter;
+  } cases[] = {{1, 7}, {0, 3}};
+  for (const Case& c : cases) {
+    app->options.FastRedraw = c.fastRedraw;
+    Element(g(), 4, 4).frameThickness = 7;
+    clickCell(1, 1);
+    endTool();
+    run(PaletteTool::Block, KindP);
+    EXPECT_EQ(Element(g(), 4, 4).frameThickness, c.thicknessAfter) << "FastRedraw " << c.fastRedraw;
+  }
+}
+
+TEST_F(EditorTest, ClearKeepsNameAndTimesForTheNextSave) {
+  PlaceBlock(g(), 1, 1, KindPT1);
+  PlaceSource(g(), 1, 1, SignalStep);
+  g().DiagramName = "Regelkreis";
+  g().EndTime = 40;
+  g().IterationInterval = 0.01;
+  g().ConnectionCount = 1;
+  g().FreqInputCell = {1, 1};
+  ClearDiagram(*app);
+  EXPECT_EQ(g().ConnectionCount, 0);
+  EXPECT_EQ(Element(g(), 1, 1).kind, KindNone);
+  EXPECT_EQ(g().FreqInputCell.col, 0);
+  TestFolder folder("editor_clear");
+  const auto path = folder.path / "clear.dwk";
+  ASSERT_TRUE(SaveDiagram(*app, path.string()));
+  Diagram loaded;
+  ResetDiagram(loaded);
+  DwkReadResult result;
+  ASSERT_TRUE(ReadDiagramFile(path.string(), loaded, result));
+  EXPECT_EQ(loaded.DiagramName, "Regelkreis");
+  EXPECT_EQ(loaded.EndTime, 40);
+  EXPECT_EQ(loaded.IterationInterval, 0.01);
+  EXPECT_EQ(Element(loaded, 1, 1).kind, KindNone);
 }
 
 }  // namespace
