@@ -32,12 +32,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-std::string BaseName(const std::string& path) {
+}  // namespace
+
+std::string FileBaseName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+void ReportSaveFailure(App& app, const std::string& path) {
+  ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " konnte nicht gespeichert werden! ");
+}
 
 bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result) {
   std::string bytes;
@@ -114,23 +118,28 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
 bool SaveDiagram(App& app, const std::string& path) {
   std::string error;
   if (WriteDiagramFile(app.diagram, path, error)) return true;
-  ErrorPopup(app.dev, " Die Datei " + BaseName(path) + " konnte nicht gespeichert werden! ");
+  ReportSaveFailure(app, path);
   return false;
 }
 
 std::string DiagramCaption(const std::string& path) {
-  return "tAVoDOS        Aktuelles Blockschaltbild: " + BaseName(path);
+  return "tAVoDOS        Aktuelles Blockschaltbild: " + FileBaseName(path);
+}
+
+bool LoadDiagramFile(App& app, const std::string& path) {
+  if (!ReadDiagram(app, path)) {
+    // The caption names the diagram shown, so it stays as it was. \xF6 is o-umlaut.
+    ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
+    return false;
+  }
+  if (app.dev.host) app.dev.host->setCaption(DiagramCaption(path));
+  return true;
 }
 
 bool LoadDiagramFromCommandLine(App& app) {
   Host* host = app.dev.host;
   if (!host || host->argumentCount() != 1) return false;
-  std::string path = host->argument(0);
-  host->setCaption(DiagramCaption(path));
-  if (ReadDiagram(app, path)) return true;
-  // \xF6 is o-umlaut in Windows-1252.
-  ErrorPopup(app.dev, " Die Datei " + BaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
-  return false;
+  return LoadDiagramFile(app, host->argument(0));
 }
 
 }  // namespace tavo

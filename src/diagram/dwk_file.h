@@ -61,9 +61,17 @@ bool SaveDiagram(App& app, const std::string& path);
 // "tAVoDOS        Aktuelles Blockschaltbild: " + the file's name without its folder.
 std::string DiagramCaption(const std::string& path);
 
-// Start-up: with exactly one command-line argument of the host, sets the main window's caption for
-// it and loads it (ReadDiagram). A file that cannot be opened is reported with ErrorPopup. Returns
-// true when a diagram was loaded; the caller redraws the view then.
+// The name of a file without its folder.
+std::string FileBaseName(const std::string& path);
+// " Die Datei X konnte nicht gespeichert werden! "
+void ReportSaveFailure(App& app, const std::string& path);
+
+// Loads a diagram the user chose (ReadDiagram) and names it in the main window's caption; a file
+// that cannot be opened is reported with ErrorPopup and the caption stays. True when loaded; the
+// caller shows the loaded diagram then.
+bool LoadDiagramFile(App& app, const std::string& path);
+
+// Start-up: with exactly one command-line argument of the host, LoadDiagramFile of it.
 bool LoadDiagramFromCommandLine(App& app);
 
 }  // namespace tavo

@@ -23,8 +23,6 @@ size_t FileNameStart(const std::string& name) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string BaseName(const std::string& path) { return path.substr(FileNameStart(path)); }
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -33,11 +31,7 @@ std::string Lower(std::string s) {
 
 // This host's file system would take "*" and "?" literally; a file named so could never be picked
 // by a pattern again.
-bool HasWildcard(const std::string& name) { return BaseName(name).find_first_of("*?") != std::string::npos; }
-
-void CannotSave(App& app, const std::string& name) {
-  ErrorPopup(app.dev, " Die Datei " + BaseName(name) + " konnte nicht gespeichert werden! ");
-}
+bool HasWildcard(const std::string& name) { return FileBaseName(name).find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
@@ -83,14 +77,14 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   Host* host = app.dev.host;
   if (fs::exists(target, ec) && !(host && host->askYesNo(OverwriteQuestion(target)))) return false;
   if (HasWildcard(target) || fs::is_directory(target, ec)) {
-    CannotSave(app, target);
+    ReportSaveFailure(app, target);
     return false;
   }
 
   if (script) {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) {
-      CannotSave(app, target);
+      ReportSaveFailure(app, target);
       return false;
     }
     scriptName = target;
@@ -112,14 +106,7 @@ void LoadCommand(App& app) {
   r.nameVisible = false;
   r.saveVisible = false;
   const std::string path = host->runFileWindow(r);
-  if (path.empty()) return;
-  if (!ReadDiagram(app, path)) {
-    // The caption names the diagram shown, so it stays as it was.
-    ErrorPopup(app.dev, " Die Datei " + BaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
-    return;
-  }
-  host->setCaption(DiagramCaption(path));
-  ShowLoadedDiagram(app);
+  if (!path.empty() && LoadDiagramFile(app, path)) ShowLoadedDiagram(app);
 }
 
 void SaveCommand(App& app) {

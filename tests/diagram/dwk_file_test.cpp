@@ -130,7 +130,7 @@ TEST_F(DwkFiles, CommandLineLoadOfAMissingFileSaysSo) {
   Element(app->diagram, 1, 1).kind = KindPD;
   EXPECT_FALSE(LoadDiagramFromCommandLine(*app));
   EXPECT_EQ(Element(app->diagram, 1, 1).kind, KindPD);
-  EXPECT_EQ(host.caption, "tAVoDOS        Aktuelles Blockschaltbild: gone.dwk");
+  EXPECT_EQ(host.caption, "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk") << "names the diagram shown";
   ASSERT_EQ(host.errorMessages.size(), 1u);
   EXPECT_EQ(host.errorMessages[0], " Die Datei gone.dwk kann nicht ge\xF6" "ffnet werden! ");
 }
