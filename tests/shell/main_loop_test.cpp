@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "shell/main_procedure.h"
+#include "shell/menu_bar.h"
+#include "shell/initialise.h"
 #include "shell_fixture.h"
 
 namespace tavo {
@@ -129,6 +131,30 @@ TEST_F(ProgramTest, OneArgumentLoadsThatDiagramBeforeTheFirstPoll) {
   // The file uses the last column and row: the view grows to hold them and zooms out to fit.
   EXPECT_GT(app->view.ExtentWidth, app->geometry.AreaRight - app->geometry.AreaLeft);
   EXPECT_GT(app->view.ZoomFactor, 1.0);
+}
+
+TEST_F(ProgramTest, PaletteAndMenuReachTheEditor) {
+  // The layout of a 1024 x 768 screen, from a program set up the same way.
+  ScriptedHost probeHost{1024, 768};
+  auto probe = std::make_unique<App>();
+  AttachDevice(probe->dev, probeHost);
+  Initialise(*probe);
+  FillMenuTables(probe->menus);
+  const PixelRect cell = CellRect(probe->geometry, probe->view, 2, 3);
+  const int32_t cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+  const int32_t clearY = probe->geometry.AreaTop + 5 * ItemHeight(*probe) + ItemHeight(*probe) / 2;
+  auto settled = [&] { return app->dev.input.mouse.pressLatch == ButtonNone; };
+
+  uint8_t placed = 0, afterClear = 0xFF;
+  whenRunning().click(20, 60).until(settled).idle(200);           // PT1 button, page 1 row 1
+  host.click(cx, cy).until(settled).idle(2000).rightClick(cx, cy);  // place, then leave the tool
+  host.idle(2000).call([&] { placed = Element(app->diagram, 2, 3).kind; });
+  host.click(30, 10).idle(200).click(30, clearY).until(settled).idle(2000);  // Datei / Clear
+  host.call([&] { afterClear = Element(app->diagram, 2, 3).kind; });
+  host.click(10, 10).idle(20).click(500, 500);
+  MainProcedure(*app);
+  EXPECT_EQ(placed, KindPT1);
+  EXPECT_EQ(afterClear, KindNone);
 }
 
 TEST_F(ProgramTest, TwoArgumentsLoadNothing) {
