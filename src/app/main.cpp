@@ -10,11 +10,13 @@
 #include "device/qt/main_window.h"
 #include "device/qt/param_window.h"
 #include "device/qt/qt_host.h"
+#include "device/runtime_folder.h"
 #include "device/screen_device.h"
 #include "shell/app_context.h"
 #include "shell/main_procedure.h"
 
 int main(int argc, char** argv) {
+  tavo::EnsureRuntimeFolder();
   QApplication qapp(argc, argv);
   qapp.setQuitOnLastWindowClosed(false);
 

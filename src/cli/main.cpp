@@ -12,6 +12,7 @@
 
 #include "cli/console_host.h"
 #include "cli/simulate_command.h"
+#include "device/runtime_folder.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "shell/app_context.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     // The simulation draws through the device, which measures text with Qt Gui; no display is
     // needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureRuntimeFolder();
     QGuiApplication qt(argc, argv);
     // Qt adopts the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");
