@@ -14,6 +14,15 @@
 
 namespace tavo {
 
+// Building a font and its metrics costs more than drawing a short label, and the program draws
+// thousands of labels in the same few fonts: the device keeps the last one.
+struct FontCache {
+  std::string face;
+  int pixelSize = -1;
+  QFont font;
+  std::optional<QFontMetrics> metrics;
+};
+
 using device_detail::Box;
 
 namespace {
@@ -51,29 +60,20 @@ QFont FontOf(const DeviceState& st, int pixelSize) {
   return f;
 }
 
-// Building a font and its metrics costs more than drawing a short label, and the program draws
-// thousands of labels in the same few fonts: keep the last one.
-struct FontCache {
-  std::string face;
-  int pixelSize = -1;
-  QFont font;
-  std::optional<QFontMetrics> metrics;
-};
-
-const FontCache& CachedFont(const DeviceState& st) {
-  static FontCache cache;
-  const int px = PixelSizeOf(st.charSize);
-  if (cache.pixelSize != px || cache.face != st.fontFace) {
-    cache.face = st.fontFace;
+const FontCache& CachedFont(Device& d) {
+  if (!d.fonts) d.fonts = std::make_shared<FontCache>();
+  FontCache& cache = *d.fonts;
+  const int px = PixelSizeOf(d.st.charSize);
+  if (cache.pixelSize != px || cache.face != d.st.fontFace) {
+    cache.face = d.st.fontFace;
     cache.pixelSize = px;
-    cache.font = FontOf(st, px);
+    cache.font = FontOf(d.st, px);
     cache.metrics.emplace(cache.font);
   }
   return cache;
 }
 
-QFont FontOf(const DeviceState& st) { return CachedFont(st).font; }
-const QFontMetrics& MetricsOf(const DeviceState& st) { return *CachedFont(st).metrics; }
+const QFontMetrics& MetricsOf(Device& d) { return *CachedFont(d).metrics; }
 
 bool Intersects(const Box& a, const Box& b) {
   return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
@@ -124,19 +124,19 @@ void SetTextJustify(Device& d, int horizontal, int vertical) {
 
 int32_t FontPixelSize(Device& d) { return PixelSizeOf(d.st.charSize); }
 
-std::string ResolvedFontFamily(Device& d) { return QFontInfo(FontOf(d.st)).family().toStdString(); }
+std::string ResolvedFontFamily(Device& d) { return QFontInfo(CachedFont(d).font).family().toStdString(); }
 
 int32_t TextWidth(Device& d, const std::string& text) {
-  return MetricsOf(d.st).horizontalAdvance(FromCp1252(text));
+  return MetricsOf(d).horizontalAdvance(FromCp1252(text));
 }
 
-int32_t TextHeight(Device& d, const std::string& text) { return MetricsOf(d.st).height(); }
+int32_t TextHeight(Device& d, const std::string& text) { return MetricsOf(d).height(); }
 
 void OutTextXY(Device& d, int32_t x, int32_t y, const std::string& text) {
   DeviceState& s = d.st;
   if (!s.drawingActive) return;
-  const QFont& font = CachedFont(s).font;
-  const QFontMetrics& fm = MetricsOf(s);
+  const QFont& font = CachedFont(d).font;
+  const QFontMetrics& fm = MetricsOf(d);
   const QString str = FromCp1252(text);
   const int64_t w = fm.horizontalAdvance(str), h = fm.height();
   const int64_t dx = (w / 2) * s.justifyH, dy = (h / 2) * s.justifyV;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,14 @@ struct DeviceState {
   int32_t maxX = 0, maxY = 0;  // published by InitScreen
 };
 
+// The font last used for text, kept by the text code.
+struct FontCache;
+
 struct Device {
   Host* host = nullptr;
   InputState input;
   DeviceState st;
+  std::shared_ptr<FontCache> fonts;
 };
 
 // Binds the device to its host and applies the window-creation state.
