@@ -10,7 +10,7 @@
 #include "shell/app_context.h"
 #include "shell/dialogs.h"
 #include "shell/pointer.h"
-#include "shell/unit_box.h"
+#include "simulation/unit_box.h"
 
 namespace tavo {
 namespace {

@@ -3,7 +3,7 @@
 #include "device/screen_device.h"
 #include "shell/app_context.h"
 #include "shell/diagram_view.h"
-#include "shell/editor_tools.h"
+#include "diagram/editor_tools.h"
 #include "shell/input_poll.h"
 #include "shell/menu_bar.h"
 #include "shell/pointer.h"

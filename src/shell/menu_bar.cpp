@@ -8,12 +8,12 @@
 #include "shell/app_context.h"
 #include "shell/diagram_view.h"
 #include "shell/dialogs.h"
-#include "shell/editor_tools.h"
-#include "shell/file_commands.h"
+#include "diagram/editor_tools.h"
+#include "diagram/file_commands.h"
 #include "shell/input_poll.h"
 #include "shell/main_loop.h"
 #include "shell/pointer.h"
-#include "shell/settings_commands.h"
+#include "diagram/settings_commands.h"
 
 namespace tavo {
 namespace {

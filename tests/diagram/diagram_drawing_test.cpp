@@ -1,6 +1,6 @@
 #include "diagram/diagram_drawing.h"
 
-#include "../shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "diagram/diagram_model.h"
 
 namespace tavo {

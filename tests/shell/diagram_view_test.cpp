@@ -2,7 +2,7 @@
 
 #include "device/input_state.h"
 #include "diagram/diagram_model.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "shell/input_poll.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

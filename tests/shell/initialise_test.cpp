@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -6,7 +6,7 @@
 #include "shell/main_procedure.h"
 #include "shell/menu_bar.h"
 #include "shell/initialise.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

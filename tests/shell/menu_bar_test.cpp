@@ -1,7 +1,7 @@
 #include "shell/menu_bar.h"
 
 #include "shell/main_screen.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
-#include "shell/file_commands.h"
-#include "shell/shell_fixture.h"
+#include "diagram/file_commands.h"
+#include "support/shell_fixture.h"
 #include "support/test_files.h"
 
 namespace tavo {

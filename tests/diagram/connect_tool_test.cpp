@@ -1,15 +1,15 @@
-#include "shell/connect_tool.h"
+#include "diagram/connect_tool.h"
 
 #include <functional>
 
 #include "device/screen_device.h"
 #include "diagram/diagram_edit.h"
 #include "shell/diagram_view.h"
-#include "shell/editor_tools.h"
+#include "diagram/editor_tools.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/pointer.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -1,7 +1,7 @@
-#include "shell/clock.h"
+#include "simulation/clock.h"
 
-#include "shell/unit_box.h"
-#include "shell_fixture.h"
+#include "simulation/unit_box.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -1,10 +1,10 @@
-#include "shell/param_dialog.h"
+#include "diagram/param_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

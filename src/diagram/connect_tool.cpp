@@ -1,4 +1,4 @@
-#include "shell/connect_tool.h"
+#include "diagram/connect_tool.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 #include "diagram/diagram_edit.h"
 #include "diagram/diagram_model.h"
 #include "shell/app_context.h"
-#include "shell/editor_tools.h"
+#include "diagram/editor_tools.h"
 #include "shell/input_poll.h"
 #include "shell/main_screen.h"
 #include "shell/pointer.h"

@@ -1,4 +1,4 @@
-#include "shell/file_commands.h"
+#include "diagram/file_commands.h"
 
 #include <filesystem>
 #include <fstream>

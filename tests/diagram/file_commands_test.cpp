@@ -1,11 +1,11 @@
-#include "shell/file_commands.h"
+#include "diagram/file_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "support/test_files.h"
 
 namespace tavo {

@@ -1,11 +1,11 @@
-#include "shell/settings_commands.h"
+#include "diagram/settings_commands.h"
 
 #include <optional>
 #include <string>
 
 #include "device/screen_device.h"
 #include "shell/app_context.h"
-#include "shell/param_dialog.h"
+#include "diagram/param_dialog.h"
 
 namespace tavo {
 namespace {

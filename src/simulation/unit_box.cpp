@@ -1,4 +1,4 @@
-#include "shell/unit_box.h"
+#include "simulation/unit_box.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "shell/editor_tools.h"
+#include "diagram/editor_tools.h"
 
 #include "device/screen_device.h"
 #include "diagram/diagram_drawing.h"
 #include "diagram/diagram_edit.h"
 #include "shell/app_context.h"
-#include "shell/connect_tool.h"
+#include "diagram/connect_tool.h"
 #include "shell/diagram_view.h"
 #include "shell/input_poll.h"
 #include "shell/main_screen.h"
-#include "shell/param_dialog.h"
+#include "diagram/param_dialog.h"
 #include "shell/pointer.h"
 
 namespace tavo {

@@ -1,4 +1,4 @@
-#include "shell/editor_tools.h"
+#include "diagram/editor_tools.h"
 
 #include <gtest/gtest.h>
 

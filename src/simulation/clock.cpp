@@ -1,4 +1,4 @@
-#include "shell/clock.h"
+#include "simulation/clock.h"
 
 #include "device/screen_device.h"
 

@@ -1,8 +1,8 @@
-#include "shell/settings_commands.h"
+#include "diagram/settings_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace tavo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/param_dialog.h"
+#include "diagram/param_dialog.h"
 
 #include <algorithm>
 #include <array>
