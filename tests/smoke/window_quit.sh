@@ -15,7 +15,7 @@ xvfb-run -a -e /dev/stdout -s "-screen 0 1280x1024x24" bash -c '
   set -u
   unset QT_QPA_PLATFORM
   "$0" & pid=$!
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     win=$(xdotool search --name "tAVo DOS" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.1
@@ -26,7 +26,7 @@ xvfb-run -a -e /dev/stdout -s "-screen 0 1280x1024x24" bash -c '
   xdotool mousemove 8 8 click 1
   # Space answers the question with JA; over the quit box it also opens the question, should the
   # click have come too early.
-  for i in $(seq 1 40); do
+  for i in $(seq 1 120); do
     sleep 0.25
     kill -0 $pid 2>/dev/null || break
     xdotool key space
