@@ -1,13 +1,7 @@
 // Cost of the full diagram redraw and of opening and closing a pull-down menu at 1280 x 1024.
-#include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
-#include <QImage>
-
-#include <cstdlib>
-
 #include <memory>
 
+#include "bench_host.h"
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
 #include "shell/app_context.h"
@@ -17,12 +11,11 @@
 
 namespace {
 
-// A window-less host. When armed it clicks at (300, 800) after a number of event rounds.
-class BenchHost : public tavo::Host {
+// When armed, it clicks at (300, 800) after a number of event rounds.
+class ClickingHost : public tavo::BenchHost {
  public:
-  BenchHost() : image_(1280, 1024, QImage::Format_RGB32) { image_.fill(0xFFFFFFFFu); }
   void processEvents() override {
-    ++clock_;
+    BenchHost::processEvents();
     if (clickIn > 0) {
       --clickIn;
     } else if (clickIn == 0) {
@@ -34,34 +27,10 @@ class BenchHost : public tavo::Host {
     }
   }
   int clickIn = -1;
-  uint32_t tickCount() override { return clock_; }
-  tavo::ClockTime timeOfDay() override { return {}; }
-  QImage& surface() override { return image_; }
-  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
-  void showInformation(const std::string&) override {}
-  bool askYesNo(const std::string&) override { return true; }
-  void setCaption(const std::string&) override {}
-  void closeMainWindow() override {}
-  void writeConsole(const std::string&) override {}
-  void setSettingsPanelVisible(bool visible) override { panel_ = visible; }
-  bool settingsPanelVisible() const override { return panel_; }
-  std::string panelText(tavo::PanelField) override { return {}; }
-  void setPanelText(tavo::PanelField, const std::string&) override {}
-  void setPanelFieldVisible(tavo::PanelField, bool) override {}
-  void setPanelFieldRed(tavo::PanelField, bool) override {}
-  bool panelFieldRed(tavo::PanelField) override { return false; }
-  void setPanelLabel(tavo::PanelLabel, const std::string&) override {}
-  void setPanelStartVisible(bool) override {}
-  bool takeStartRequested() override { return false; }
-
- private:
-  QImage image_;
-  uint32_t clock_ = 0;
-  bool panel_ = false;
 };
 
 struct Program {
-  BenchHost host;
+  ClickingHost host;
   std::unique_ptr<tavo::App> app = std::make_unique<tavo::App>();
   Program() {
     tavo::AttachDevice(app->dev, host);
@@ -129,11 +98,4 @@ BENCHMARK(BM_MenuOpenAndClose)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 // Text needs a GUI application; the offscreen platform needs no display.
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication qt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tavo::RunBenchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/console_host.h"
+#include "cli/exit_status.h"
 #include "cli/simulate_command.h"
 #include "device/runtime_folder.h"
 #include "device/screen_device.h"
@@ -19,8 +20,6 @@
 
 namespace tavo {
 namespace {
-
-constexpr int kExitOk = 0, kExitProblems = 1, kExitUsage = 2;
 
 const char* kUsage =
     "Usage: tavo-cli COMMAND ...\n"
@@ -182,7 +181,7 @@ int Load(Session& s, const std::string& path, bool list) {
   if (!result.clean()) {
     // The program's own message, as the window would show it.
     ErrorPopup(s.app->dev, ReadProblemMessage(result));
-    return kExitProblems;
+    return kExitProblem;
   }
   return kExitOk;
 }

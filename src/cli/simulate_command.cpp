@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/console_host.h"
+#include "cli/exit_status.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "shell/app_context.h"
@@ -19,8 +20,6 @@
 namespace tavo {
 
 namespace {
-
-constexpr int kExitOk = 0, kExitStopped = 1, kExitUsage = 2;
 
 const char* kSimulateUsage =
     "Usage: tavo-cli simulate FILE.dwk [options]\n"
@@ -215,7 +214,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   if (BeginRun(*app) != RunStart::Ready) {
     ClearRunNumbers(*app);
     FinishRun(*app);
-    return kExitStopped;
+    return kExitProblem;
   }
   SimulationState& sim = app->sim;
   SimulationRun& run = *sim.run;
@@ -244,7 +243,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     ShowNoOutputChosen(*app);
     ClearRunNumbers(*app);
     FinishRun(*app);
-    return kExitStopped;
+    return kExitProblem;
   }
 
   std::string out = "t";
@@ -278,7 +277,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     sim.SimTime += dt;
     SimulationStep(*app);
     if (!sim.SimOK) {
-      status = kExitStopped;  // the step was skipped and is not written
+      status = kExitProblem;  // the step was skipped and is not written
       break;
     }
     for (int32_t b = 1; b <= n && !unstable; ++b) {
@@ -290,7 +289,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     last = unstable || !(sim.SimTime <= g.EndTime);
     if (last || step % o.every == 0) writeRow();
   }
-  if (unstable) status = kExitStopped;
+  if (unstable) status = kExitProblem;
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 

@@ -15,11 +15,6 @@
 namespace tavo {
 namespace {
 
-bool InArea(const App& app, int32_t x, int32_t y) {
-  const DiagramGeometry& g = app.geometry;
-  return g.AreaLeft <= x && x <= g.AreaRight && g.AreaTop <= y && y <= g.AreaBottom;
-}
-
 // One rubber-band segment in xor, clipped to the diagram area; drawn twice it is gone.
 void XorSegment(App& app, PixelPoint p, PixelPoint e) {
   Device& d = app.dev;
@@ -44,7 +39,7 @@ int32_t ClampInto(int32_t v, int32_t lo, int32_t hi) { return v <= lo ? lo : v >
 PixelPoint BandEnd(App& app, PixelPoint p, int corners, int32_t x, int32_t y, CellRef& cell, bool& onCell) {
   const DiagramGeometry& g = app.geometry;
   // Cells scrolled under the palette or the menu bar are not under the pointer for the user.
-  onCell = InArea(app, x, y) && CellAt(g, app.view, x, y, cell);
+  onCell = InDiagramArea(app.geometry, x, y) && CellAt(g, app.view, x, y, cell);
   if (onCell) return InputPoint(g, app.view, cell.col, cell.row, Element(app.diagram, cell.col, cell.row).sumRight != 0);
   const int64_t dx = std::llabs(static_cast<int64_t>(p.x) - x), dy = std::llabs(static_cast<int64_t>(p.y) - y);
   if (dy >= dx && corners > 0) return {p.x, ClampInto(y, g.AreaTop, g.AreaBottom)};

@@ -388,7 +388,7 @@ void DrawConnection(App& app, int n) { DrawConnectionIn(app, n, 13); }
 
 void DrawSumSideButton(App& app) {
   Device& d = app.dev;
-  const int32_t s = MaxX(d) / 20, h = app.shell.PaletteRow;
+  const int32_t s = app.shell.PaletteHalf, h = app.shell.PaletteRow;
   const int32_t top = app.geometry.AreaTop + 5 * h;
   ClearBox(app, 1, top + 1, s - 2, top + h - 1);
   const UnitBox box{0, top + NearestPixel(0.2 * h), s, NearestPixel(0.6 * h)};
@@ -398,7 +398,7 @@ void DrawSumSideButton(App& app) {
 void DrawPalette(App& app) {
   Device& d = app.dev;
   const int page = app.shell.PalettePage;
-  const int32_t s = MaxX(d) / 20, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
+  const int32_t s = app.shell.PaletteHalf, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
   for (int row = 1; row <= 7; ++row) {
     for (int half = 0; half < 2; ++half) {
       const ButtonLook look = PaletteLook(page, row, half == 1);

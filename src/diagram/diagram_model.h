@@ -175,6 +175,10 @@ struct PixelPoint {
   int32_t x = 0, y = 0;
 };
 
+// The diagram area on the screen, edges included.
+inline bool InDiagramArea(const DiagramGeometry& geo, int32_t x, int32_t y) {
+  return geo.AreaLeft <= x && x <= geo.AreaRight && geo.AreaTop <= y && y <= geo.AreaBottom;
+}
 // Screen pixels of the cell (c, r) under the current scroll and zoom; the gap lies left of and
 // above the cell.
 PixelRect CellRect(const DiagramGeometry& geo, const ViewState& view, int col, int row);

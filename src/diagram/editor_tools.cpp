@@ -14,16 +14,6 @@
 namespace tavo {
 namespace {
 
-// The parameter dialog for the block at CurrentCell.
-void OpenBlockDialog(App& app) { ShowElementDialog(app); }
-// The source dialog for the source at CurrentCell.
-void OpenSourceDialog(App& app) { ShowSourceDialog(app); }
-
-bool InArea(const App& app, int32_t x, int32_t y) {
-  const DiagramGeometry& g = app.geometry;
-  return g.AreaLeft <= x && x <= g.AreaRight && g.AreaTop <= y && y <= g.AreaBottom;
-}
-
 bool OnVerticalThumb(App& app, int32_t x, int32_t y) {
   return x > app.geometry.AreaRight + 2 && x < MaxX(app.dev) - 1 && y > app.view.ThumbY &&
          y < app.view.ThumbY + app.shell.ThumbLengthY;
@@ -106,7 +96,7 @@ PaletteButton ButtonOfCode(int code) {
 
 void InvertPaletteButton(App& app, PaletteButton button) {
   Device& d = app.dev;
-  const int32_t s = MaxX(d) / 20, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
+  const int32_t s = app.shell.PaletteHalf, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
   const Viewport kept = GetViewSettings(d);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   const int32_t x1 = button.rightHalf ? s + 2 : 2, x2 = button.rightHalf ? 2 * s - 3 : s - 3;
@@ -133,7 +123,7 @@ void RunToolLoop(App& app, PaletteButton button, bool menuBarEnds,
                  const std::function<bool(const CellRef* cell)>& areaClick) {
   MouseStateValue& m = app.mouse;
   ShellState& s = app.shell;
-  const int32_t paletteRight = 2 * (MaxX(app.dev) / 20);
+  const int32_t paletteRight = 2 * app.shell.PaletteHalf;
   HidePointer(app);
   InvertPaletteButton(app, button);
   ShowPointer(app, m.x, m.y);
@@ -156,7 +146,7 @@ void RunToolLoop(App& app, PaletteButton button, bool menuBarEnds,
       DragVerticalThumb(app);
       continue;
     }
-    if (!InArea(app, m.x, m.y)) continue;
+    if (!InDiagramArea(app.geometry, m.x, m.y)) continue;
     CellRef cell;
     const bool found = CellAt(app.geometry, app.view, m.x, m.y, cell);
     if (found) app.diagram.CurrentCell = cell;
@@ -177,7 +167,7 @@ void BlockTool(App& app, int code) {
     }
     if (cell) {
       PlaceBlock(app.diagram, cell->col, cell->row, code);
-      if (app.options.StandardDefaults == 0) OpenBlockDialog(app);
+      if (app.options.StandardDefaults == 0) ShowElementDialog(app);
     }
     RedrawAfterEdit(app);
     return true;
@@ -204,7 +194,7 @@ void SourceTool(App& app, int code) {
   RunToolLoop(app, ButtonOfCode(code), false, [&](const CellRef* cell) {
     if (cell && PlaceSource(app.diagram, cell->col, cell->row, code) && code != 0 &&
         app.options.StandardDefaults == 0)
-      OpenSourceDialog(app);
+      ShowSourceDialog(app);
     RedrawAfterEdit(app);
     return true;
   });
@@ -239,13 +229,13 @@ void RunParamsTool(App& app, PaletteButton button, const std::function<void(cons
 
 void EditBlockParams(App& app) {
   RunParamsTool(app, {6, true}, [&](const CellRef& cell) {
-    if (Element(app.diagram, cell.col, cell.row).kind != KindNone) OpenBlockDialog(app);
+    if (Element(app.diagram, cell.col, cell.row).kind != KindNone) ShowElementDialog(app);
   });
 }
 
 void EditSourceParams(App& app) {
   RunParamsTool(app, {7, false}, [&](const CellRef& cell) {
-    if (Signal(app.diagram, cell.col, cell.row).kind != SignalNone) OpenSourceDialog(app);
+    if (Signal(app.diagram, cell.col, cell.row).kind != SignalNone) ShowSourceDialog(app);
   });
 }
 

@@ -95,14 +95,24 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   return true;
 }
 
+namespace {
+
+// A command's request: it sets the window's mode, caption and filter anew.
+FileWindowRequest ConfiguredRequest(FileWindowMode mode, const char* caption, const char* filter) {
+  FileWindowRequest r;
+  r.mode = mode;
+  r.configure = true;
+  r.caption = caption;
+  r.filter = filter;
+  return r;
+}
+
+}  // namespace
+
 void LoadCommand(App& app) {
   Host* host = app.dev.host;
   if (!host) return;
-  FileWindowRequest r;
-  r.mode = FileWindowMode::Load;
-  r.configure = true;
-  r.caption = "Blockschaltbild laden";
-  r.filter = kDiagramFilter;
+  FileWindowRequest r = ConfiguredRequest(FileWindowMode::Load, "Blockschaltbild laden", kDiagramFilter);
   r.nameVisible = false;
   r.saveVisible = false;
   const std::string path = host->runFileWindow(r);
@@ -112,11 +122,7 @@ void LoadCommand(App& app) {
 void SaveCommand(App& app) {
   Host* host = app.dev.host;
   if (!host) return;
-  FileWindowRequest r;
-  r.mode = FileWindowMode::Save;
-  r.configure = true;
-  r.caption = "Blockschaltbild speichern";
-  r.filter = kDiagramFilter;
+  FileWindowRequest r = ConfiguredRequest(FileWindowMode::Save, "Blockschaltbild speichern", kDiagramFilter);
   r.nameVisible = r.saveVisible = r.cancelVisible = true;
   std::string unused;
   r.save = [&app, &unused](std::string& text) { return FileWindowSave(app, FileWindowMode::Save, text, unused); };
@@ -126,11 +132,8 @@ void SaveCommand(App& app) {
 std::string ChooseScriptName(App& app) {
   Host* host = app.dev.host;
   if (!host) return {};
-  FileWindowRequest r;
-  r.mode = FileWindowMode::ScriptName;
-  r.configure = true;
-  r.caption = "Diagramm als ACAD-Script-Datei speichern";
-  r.filter = kScriptFilter;
+  FileWindowRequest r =
+      ConfiguredRequest(FileWindowMode::ScriptName, "Diagramm als ACAD-Script-Datei speichern", kScriptFilter);
   r.nameVisible = r.saveVisible = r.cancelVisible = true;
   r.setName = true;
   r.name = "*.scr";
@@ -152,9 +155,7 @@ void DirectoryCommand(App& app) {
   HidePointer(app);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   ClearViewPort(d);
-  DrawMainScreen(app);
-  DrawLeftColumn(app);
-  RedrawView(app, 0);
+  DrawWholeScreen(app);
   ShowPointer(app, app.mouse.x, app.mouse.y);
 }
 

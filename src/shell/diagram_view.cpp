@@ -49,7 +49,7 @@ void DrawScrollBars(App& app) {
   const int32_t z = my - (2 * my) / 12;
   // The whole text line goes, not only its lower part, so no stroke of the old factor remains.
   const int32_t textTop = std::min(z + 2, z + 10 - TextHeight(d, "0"));
-  ClearBox(app, 1, textTop, 2 * (mx / 20) - 1, z + 10);
+  ClearBox(app, 1, textTop, 2 * app.shell.PaletteHalf - 1, z + 10);
   if (v.ZoomFactor < 1) v.ZoomFactor = 1;
   OutTextXY(d, 20, z + 10, ZoomFactorText(v.ZoomFactor));
 }

@@ -40,7 +40,7 @@ uint8_t ClassifyPointer(App& app, int32_t x, int32_t y) {
   app.shell.pointerInArea = false;
   uint8_t code = EventElsewhere;
   if (x >= g.AreaLeft && x <= mx && y >= g.AreaTop && y <= my) {
-    if (x <= g.AreaRight && y <= g.AreaBottom) {
+    if (InDiagramArea(g, x, y)) {
       app.shell.pointerInArea = true;
       CellRef cell;
       code = CellAt(g, app.view, x, y, cell) ? EventAreaCell : EventAreaGap;

@@ -54,7 +54,6 @@ void QuitCommand(App& app) {
 void MainLoopStep(App& app) {
   ShellState& s = app.shell;
   MouseStateValue& m = app.mouse;
-  int32_t split = MaxX(app.dev) / 20;
   ShowPointer(app, m.x, m.y);
   s.prevX = m.x;
   s.prevY = m.y;
@@ -84,7 +83,7 @@ void MainLoopStep(App& app) {
           RunViewControl(app, e);
           break;
         case EventPaletteButton:
-          RunPaletteAction(app, PaletteButtonAction(s.PalettePage, PaletteRowAt(app, m.y), m.x >= split));
+          RunPaletteAction(app, PaletteButtonAction(s.PalettePage, PaletteRowAt(app, m.y), m.x >= s.PaletteHalf));
           break;
         default: break;
       }

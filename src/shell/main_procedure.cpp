@@ -77,10 +77,8 @@ void MainProcedure(App& app) {
   SetBackColor(d, 15);
   ClearViewPort(d);
 
-  DrawMainScreen(app);
   app.shell.PalettePage = 1;
-  DrawLeftColumn(app);
-  RedrawDiagramView(app);
+  DrawWholeScreen(app);
 
   // From now on the pointer is on the screen, and every redraw takes it off and puts it back.
   app.view.pointerStaysDuringRedraw = false;

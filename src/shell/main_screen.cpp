@@ -58,4 +58,10 @@ void RedrawDiagramView(App& app) {
   WithoutPointer(app, [&] { RedrawView(app, 0); });
 }
 
+void DrawWholeScreen(App& app) {
+  DrawMainScreen(app);
+  DrawLeftColumn(app);
+  RedrawDiagramView(app);
+}
+
 }  // namespace tavo

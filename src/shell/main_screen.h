@@ -20,5 +20,7 @@ void RunPaletteAction(App& app, const PaletteAction& action);
 void RunMenuBar(App& app, int32_t x, int32_t y);
 // The full redraw of the diagram area with every block, source and connection.
 void RedrawDiagramView(App& app);
+// Everything: the menu bar with the frame, the palette column and the diagram view.
+void DrawWholeScreen(App& app);
 
 }  // namespace tavo

@@ -18,11 +18,11 @@ void DrawShape(App& app, bool box, int32_t x, int32_t y) {
   SetWriteMode(d, 1);
   SetDrawColor(d, app.shell.PointerColor);
   if (box) {
-    int32_t b = MaxX(d) / 100;
-    DrawLine(d, x - b, y - b, x + b, y - b);
-    DrawLine(d, x + b, y - b, x + b, y + b);
-    DrawLine(d, x + b, y + b, x - b, y + b);
-    DrawLine(d, x - b, y + b, x - b, y - b);
+    const int32_t bx = app.shell.boxHalfX, by = app.shell.boxHalfY;
+    DrawLine(d, x - bx, y - by, x + bx, y - by);
+    DrawLine(d, x + bx, y - by, x + bx, y + by);
+    DrawLine(d, x + bx, y + by, x - bx, y + by);
+    DrawLine(d, x - bx, y + by, x - bx, y - by);
   } else {
     DrawLine(d, 0, y, MaxX(d), y);
     DrawLine(d, x, 0, x, MaxY(d));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/screen_device.h"
+#include "support/device_fixture.h"
 #include "support/scripted_host.h"
 
 namespace tavo {
@@ -16,15 +17,8 @@ namespace {
 
 constexpr Rgb kWhite = 0xFFFFFF, kBlack = 0x000000;
 
-class RasterTest : public ::testing::Test {
+class RasterTest : public DeviceFixture<160, 120> {
  protected:
-  ScriptedHost host{160, 120};
-  Device d;
-  void SetUp() override {
-    AttachDevice(d, host);
-    InitScreen(d);
-  }
-  Rgb Px(int x, int y) { return GetPixel(d, x, y); }
   // '#' for every pixel that is not white, over n pixels from (x, y) in steps of (sx, sy).
   std::string Run(int x, int y, int n, int sx = 1, int sy = 0) {
     std::string s;

@@ -4,20 +4,14 @@
 #include <QImage>
 
 #include "device/screen_device.h"
+#include "support/device_fixture.h"
 #include "support/scripted_host.h"
 
 namespace tavo {
 namespace {
 
-class RegionTest : public ::testing::Test {
+class RegionTest : public DeviceFixture<200, 160> {
  protected:
-  ScriptedHost host{200, 160};
-  Device d;
-  void SetUp() override {
-    AttachDevice(d, host);
-    InitScreen(d);
-  }
-  Rgb Px(int x, int y) { return GetPixel(d, x, y); }
   void Bar(int x1, int y1, int x2, int y2, int colour) {
     SetFillStyle(d, 1, colour);
     FillBar(d, x1, y1, x2, y2);

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "device/screen_device.h"
+#include "support/device_fixture.h"
 #include "support/scripted_host.h"
 
 namespace tavo {
@@ -20,15 +21,8 @@ struct Bounds {
   bool empty() const { return x2 < x1; }
 };
 
-class TextTest : public ::testing::Test {
+class TextTest : public DeviceFixture<640, 760> {
  protected:
-  ScriptedHost host{640, 760};
-  Device d;
-  void SetUp() override {
-    AttachDevice(d, host);
-    InitScreen(d);
-  }
-  Rgb Px(int x, int y) { return GetPixel(d, x, y); }
   template <class Pred>
   Bounds BoundsOf(Pred pred) {
     Bounds b;

@@ -7,21 +7,13 @@
 
 #include <functional>
 
+#include "support/device_fixture.h"
 #include "support/scripted_host.h"
 
 namespace tavo {
 namespace {
 
-class ScreenTest : public ::testing::Test {
- protected:
-  ScriptedHost host{200, 150};
-  Device d;
-  void SetUp() override {
-    AttachDevice(d, host);
-    InitScreen(d);
-  }
-  Rgb Px(int x, int y) { return GetPixel(d, x, y); }
-};
+using ScreenTest = DeviceFixture<200, 150>;
 
 TEST(ColorTable, IndexToRgbAndBack) {
   struct Case {

@@ -17,11 +17,7 @@ namespace {
 struct ConnectTest : ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
-    FillMenuTables(app->menus);
-    DrawMainScreen(*app);
-    DrawLeftColumn(*app);
-    RedrawDiagramView(*app);
-    app->view.pointerStaysDuringRedraw = false;
+    ShowMainScreen(*app);
   }
   Diagram& g() { return app->diagram; }
   const DiagramGeometry& geo() { return app->geometry; }

@@ -16,6 +16,7 @@
 #include "shell/main_screen.h"
 #include "shell/pointer.h"
 #include "support/scripted_host.h"
+#include "support/shell_fixture.h"
 #include "support/test_files.h"
 
 namespace tavo {
@@ -42,21 +43,8 @@ struct EditorTest : ::testing::Test {
 
   void SetUp() override {
     host.app = app.get();
-    AttachDevice(app->dev, host);
-    host.attachInput(&app->dev.input);
-    InitScreen(app->dev);
-    Initialise(*app);
-    app->shell.drawColorIndex = 0;
-    app->shell.backColorIndex = 15;
-    SetDrawColor(app->dev, 0);
-    SetBackColor(app->dev, 15);
-    ClearViewPort(app->dev);
-    FillMenuTables(app->menus);
-    DrawMainScreen(*app);
-    app->shell.PalettePage = 1;
-    DrawLeftColumn(*app);
-    RedrawDiagramView(*app);
-    app->view.pointerStaysDuringRedraw = false;
+    StartProgram(*app, host);
+    ShowMainScreen(*app);
   }
   Diagram& g() { return app->diagram; }
   PixelPoint centre(int col, int row) {

@@ -10,10 +10,7 @@ struct MenuTest : ShellFixture {
   int32_t ih = 0;
   void SetUp() override {
     ShellFixture::SetUp();
-    FillMenuTables(app->menus);
-    DrawMainScreen(*app);
-    DrawLeftColumn(*app);
-    RedrawDiagramView(*app);
+    ShowMainScreen(*app);
     ih = ItemHeight(*app);
   }
   // y in the middle of item k.

@@ -1,4 +1,4 @@
-// A program on the scripted host, set up as the main procedure leaves it before the main loop.
+// A program on the scripted host, set up as the main procedure sets it up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,25 +10,38 @@
 #include "device/screen_device.h"
 #include "shell/app_context.h"
 #include "shell/initialise.h"
+#include "shell/main_screen.h"
+#include "shell/menu_bar.h"
 #include "support/scripted_host.h"
 
 namespace tavo {
+
+// Sets the program up on host as the main procedure does before it draws the main screen.
+inline void StartProgram(App& app, ScriptedHost& host) {
+  AttachDevice(app.dev, host);
+  host.attachInput(&app.dev.input);
+  InitScreen(app.dev);
+  Initialise(app);
+  app.shell.drawColorIndex = 0;
+  app.shell.backColorIndex = 15;
+  SetDrawColor(app.dev, 0);
+  SetBackColor(app.dev, 15);
+  ClearViewPort(app.dev);
+}
+
+// The main screen as the main procedure leaves it when the main loop starts.
+inline void ShowMainScreen(App& app) {
+  FillMenuTables(app.menus);
+  app.shell.PalettePage = 1;
+  DrawWholeScreen(app);
+  app.view.pointerStaysDuringRedraw = false;
+}
 
 struct ShellFixture : ::testing::Test {
   ScriptedHost host{1024, 768};
   std::unique_ptr<App> app = std::make_unique<App>();
 
-  void SetUp() override {
-    AttachDevice(app->dev, host);
-    host.attachInput(&app->dev.input);
-    InitScreen(app->dev);
-    Initialise(*app);
-    app->shell.drawColorIndex = 0;
-    app->shell.backColorIndex = 15;
-    SetDrawColor(app->dev, 0);
-    SetBackColor(app->dev, 15);
-    ClearViewPort(app->dev);
-  }
+  void SetUp() override { StartProgram(*app, host); }
   int32_t maxX() { return MaxX(app->dev); }
   int32_t maxY() { return MaxY(app->dev); }
   QImage screen() { return host.surface().copy(); }

@@ -75,6 +75,12 @@ void SetBold(QLabel* l, int px) {
   l->setFont(f);
 }
 
+void SetSerif(QLabel* l, int px) {
+  QFont f("Liberation Serif");
+  f.setPixelSize(px);
+  l->setFont(f);
+}
+
 }  // namespace
 
 SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
@@ -109,20 +115,14 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
   bt_Start->setObjectName("bt_Start");
   bt_Start->setGeometry(480, 380, 185, 49);
   lb_Fehler1 = MakeLabel(this, "lb_Fehler1", "Fehler! TMK.dwk  existiert nicht!", 24, 400, 400, 26);
+  SetSerif(lb_Fehler1, 19);
   {
-    QFont f("Liberation Serif");
-    f.setPixelSize(19);
-    lb_Fehler1->setFont(f);
     QPalette p = lb_Fehler1->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     lb_Fehler1->setPalette(p);
   }
   lb_polmax = MakeLabel(this, "lb_polmax", "Maximal dargestellte Polh\xF6he:   ", 24, 320, 250, 22);
-  {
-    QFont f("Liberation Serif");
-    f.setPixelSize(16);
-    lb_polmax->setFont(f);
-  }
+  SetSerif(lb_polmax, 16);
   ED_Polmax = MakeEdit(this, "ED_Polmax", "5", 280, 318);
   lb_aktwerte_Cap = MakeLabel(this, "lb_aktwerte_Cap", "", 400, 64, 280, 22);
   LB_G = MakeLabel(this, "LB_G", "", 400, 96, 280, 22);
