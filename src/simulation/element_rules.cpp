@@ -341,13 +341,9 @@ void UpdateElement(App& app, int32_t block) {
       s.x1 = x;
       break;
     }
-    case KindP: {  // a lag of time constant dt/2 in sub-steps of dt/20
-      PGuardState& s = run.pGuard.rec[i];
-      y = s.a * (x + s.x1) + s.b * s.y1;
-      s.y1 = y;
-      s.x1 = x;
+    case KindP:
+      y = StepPGuard(run.pGuard.rec[i], x);
       break;
-    }
     case KindI: {  // y = c (x + x1) + y1
       IState& s = run.integrator.rec[i];
       y = s.c * (x + s.x1) + s.one * s.y1;
@@ -370,7 +366,7 @@ void UpdateElement(App& app, int32_t block) {
       break;
     }
     case KindPNoGuard:
-      y = run.pNoGuard.rec[i].K * x;
+      y = StepPNoGuard(run.pNoGuard.rec[i], x);
       break;
     case KindPID: {  // y = KR x + trapezoidal integral + backward difference
       PIDState& s = run.pid.rec[i];

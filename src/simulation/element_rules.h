@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "simulation/run_tables.h"
+
 namespace tavo {
 
 struct App;
@@ -25,6 +27,16 @@ bool IsSimulatedKind(uint8_t kind);
 SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount);
 void ResetElement(App& app, int32_t block);
 void UpdateElement(App& app, int32_t block);
+
+// The P element with delay safeguard: a lag of time constant dt/2 in sub-steps of dt/20.
+inline long double StepPGuard(PGuardState& s, long double x) {
+  const long double y = s.a * (x + s.x1) + s.b * s.y1;
+  s.y1 = y;
+  s.x1 = x;
+  return y;
+}
+// The P element without safeguard: y = K x.
+inline long double StepPNoGuard(const PNoGuardState& s, long double x) { return s.K * x; }
 
 // The text of the band filter's message for the time step dt.
 std::string BandFilterMessage(bool bandStop, double dt);

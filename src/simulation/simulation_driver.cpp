@@ -307,12 +307,7 @@ void RestrictedPass(App& app, const PassPlan& plan, bool firstPass) {
 void UpdatePGuard(SimulationRun& run, const PassPlan& plan) {
   for (int32_t k = 0; k < plan.targetCount; ++k) {
     const int32_t b = plan.targets[k];
-    PGuardState& s = run.pGuard.rec[plan.records[k]];
-    const long double x = run.BlockInput[b];
-    const long double y = s.a * (x + s.x1) + s.b * s.y1;
-    s.y1 = y;
-    s.x1 = x;
-    run.BlockOutput[b] = y;
+    run.BlockOutput[b] = StepPGuard(run.pGuard.rec[plan.records[k]], run.BlockInput[b]);
   }
 }
 
@@ -320,7 +315,7 @@ void UpdatePGuard(SimulationRun& run, const PassPlan& plan) {
 void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
   for (int32_t k = 0; k < plan.targetCount; ++k) {
     const int32_t b = plan.targets[k];
-    run.BlockOutput[b] = run.pNoGuard.rec[plan.records[k]].K * run.BlockInput[b];
+    run.BlockOutput[b] = StepPNoGuard(run.pNoGuard.rec[plan.records[k]], run.BlockInput[b]);
   }
 }
 
