@@ -56,21 +56,52 @@ bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result)
 bool ReadDiagram(App& app, const std::string& path) {
   DwkReadResult result;
   if (!ReadDiagramFile(path, app.diagram, result)) return false;
+  app.files.loadedWithProblems = result.clean() ? std::string() : path;
   if (!result.clean()) ErrorPopup(app.dev, ReadProblemMessage(result));
   return true;
 }
+
+namespace {
+
+// The file a save lands in: a symbolic link is followed to the file it names, so the link stays a
+// link (as editors keep it). Empty when the links go round in circles.
+std::string SaveTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) return p.string();
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return {};
+}
+
+}  // namespace
 
 bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
   std::string bytes;
   WriteDiagram(g, bytes);
 
-  fs::path target(path);
+  const std::string resolved = SaveTarget(path);
+  if (resolved.empty()) {
+    error = path + ": too many levels of symbolic links";
+    return false;
+  }
+  fs::path target(resolved);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code ec;
-  if (fs::is_directory(target, ec)) {
+  const fs::file_status existing = fs::symlink_status(target, ec);
+  if (fs::is_directory(existing)) {
     error = path + " is a folder";
+    return false;
+  }
+  // A pipe or a device would be replaced by a plain file; refuse rather than destroy it.
+  if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+    error = path + " is not a regular file";
     return false;
   }
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -82,7 +113,7 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
   // The new file gets the old one's permissions, or those a newly created file would get.
   struct stat st {};
   mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::stat(resolved.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -103,7 +134,7 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
     ok = false;
     saved = errno;
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && std::rename(temp.c_str(), resolved.c_str()) != 0) {
     ok = false;
     saved = errno;
   }

@@ -66,6 +66,11 @@ struct Options {
   float FrequencyUnitFactor = 6.2831855f;  // 2 pi; not reset by Initialise
 };
 
+// The diagram file last loaded with problems: the first save over it keeps the old file as a backup.
+struct FileState {
+  std::string loadedWithProblems;
+};
+
 struct App {
   Device dev;
   MouseStateValue mouse;
@@ -77,6 +82,7 @@ struct App {
   DiagramGeometry geometry;
   ViewState view;
   SimulationState sim;
+  FileState files;
 };
 
 }  // namespace tavo
