@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "device/text_codec.h"
+#include "diagram/dwk_file.h"
 
 namespace tavo {
 
@@ -19,6 +20,11 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 std::string Cp1252ToUtf8(const std::string& bytes) { return FromCp1252(bytes).toStdString(); }
+
+void PrintOpenFailure(const std::string& path, const std::string& reason) {
+  const std::string message = Cp1252ToUtf8(Trimmed(OpenFailureMessage(path)));
+  std::fprintf(stderr, "tavo-cli: %s (%s: %s)\n", message.c_str(), path.c_str(), reason.c_str());
+}
 
 ConsoleHost::ConsoleHost(std::vector<std::string> arguments, int width, int height)
     : arguments_(std::move(arguments)),

@@ -60,6 +60,10 @@ class ConsoleHost : public Host {
   std::map<PanelField, bool> panelRed_;
 };
 
+// "tavo-cli: Die Datei X kann nicht geöffnet werden! (PATH: REASON)" on stderr: the program's
+// message, then the system's reason.
+void PrintOpenFailure(const std::string& path, const std::string& reason);
+
 // Windows-1252 bytes as UTF-8, for the terminal.
 std::string Cp1252ToUtf8(const std::string& bytes);
 

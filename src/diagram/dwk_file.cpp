@@ -18,17 +18,51 @@ namespace tavo {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// Far above the largest diagram the model can hold (a few hundred lines); a bigger file is no
+// diagram, and reading it whole would only fill the memory.
+constexpr off_t kMaxDiagramFileBytes = 16 << 20;
+
+// Reads a regular file whole. A pipe or a device is refused without waiting for it (opening a pipe
+// with no writer would block). On failure reason holds the system's error text.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    reason = std::strerror(EISDIR);
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    ok = false;
+  } else if (st.st_size > kMaxDiagramFileBytes) {
+    reason = "larger than " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";
+    ok = false;
+  }
   bytes.clear();
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = std::strerror(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxDiagramFileBytes)) {
+      reason = "larger than " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";  // it grew
+      ok = false;
+    } else {
+      bytes.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
   return ok;
 }
 
@@ -43,10 +77,16 @@ void ReportSaveFailure(App& app, const std::string& path) {
   ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " konnte nicht gespeichert werden! ");
 }
 
-bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+std::string OpenFailureMessage(const std::string& path) {
+  // \xF6 is o-umlaut.
+  return " Die Datei " + FileBaseName(path) + " kann nicht ge\xF6" "ffnet werden! ";
+}
+
+bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result, std::string* reason) {
+  std::string bytes, why;
+  if (!ReadWholeFile(path, bytes, why)) {
     result = DwkReadResult{};
+    if (reason) *reason = why;
     return false;
   }
   ParseDiagram(bytes, g, result);
@@ -159,8 +199,8 @@ std::string DiagramCaption(const std::string& path) {
 
 bool LoadDiagramFile(App& app, const std::string& path) {
   if (!ReadDiagram(app, path)) {
-    // The caption names the diagram shown, so it stays as it was. \xF6 is o-umlaut.
-    ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
+    // The caption names the diagram shown, so it stays as it was.
+    ErrorPopup(app.dev, OpenFailureMessage(path));
     return false;
   }
   if (app.dev.host) app.dev.host->setCaption(DiagramCaption(path));

@@ -39,8 +39,12 @@ struct DwkReadResult {
 // of a .dwk file into it.
 void ParseDiagram(std::string_view bytes, Diagram& g, DwkReadResult& result);
 
-// Reads a file into g. False when it cannot be opened; g is then unchanged.
-bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result);
+// Reads a file into g. False when it cannot be opened, is no regular file (a pipe, a device) or is
+// far larger than any diagram; g is then unchanged and reason (when given) holds why.
+bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result, std::string* reason = nullptr);
+
+// " Die Datei X kann nicht geöffnet werden! " (Windows-1252), X without its folder.
+std::string OpenFailureMessage(const std::string& path);
 
 // The program's load: reads the file into app.diagram and, when lines had to be skipped or reading
 // stopped, shows one ErrorPopup (ReadProblemMessage). False when the file cannot be opened; the

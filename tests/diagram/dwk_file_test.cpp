@@ -188,6 +188,22 @@ TEST_F(DwkFiles, CommandLineLoadOfAMissingFileSaysSo) {
   EXPECT_EQ(host.errorMessages[0], " Die Datei gone.dwk kann nicht ge\xF6" "ffnet werden! ");
 }
 
+TEST_F(DwkFiles, LoadingAPipeOrAHugeFileShowsTheOpenError) {
+  const fs::path fifo = dir / "pipe.dwk", huge = dir / "huge.dwk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteFileBytes(huge, "");
+  fs::resize_file(huge, 17u << 20);  // sparse
+  Element(app->diagram, 1, 1).kind = KindPD;
+  for (const fs::path& file : {fifo, huge}) {
+    host.errorMessages.clear();
+    EXPECT_FALSE(LoadDiagramFile(*app, file.string())) << file;
+    ASSERT_EQ(host.errorMessages.size(), 1u);
+    EXPECT_EQ(host.errorMessages[0], OpenFailureMessage(file.string()));
+  }
+  EXPECT_EQ(Element(app->diagram, 1, 1).kind, KindPD);
+  EXPECT_EQ(OpenFailureMessage("/a/gone.dwk"), " Die Datei gone.dwk kann nicht ge\xF6" "ffnet werden! ");
+}
+
 TEST(DiagramCaption, DropsTheFolder) {
   EXPECT_EQ(DiagramCaption("/a/b/c.dwk"), "tAVoDOS        Aktuelles Blockschaltbild: c.dwk");
   EXPECT_EQ(DiagramCaption("C:\\x\\y.DWK"), "tAVoDOS        Aktuelles Blockschaltbild: y.DWK");
