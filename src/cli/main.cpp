@@ -13,8 +13,10 @@
 #include "cli/console_host.h"
 #include "cli/exit_status.h"
 #include "cli/freq_command.h"
+#include "cli/plot_command.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_output.h"
+#include "cli/surface_command.h"
 #include "device/runtime_folder.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
@@ -33,6 +35,8 @@ const char* kUsage =
     "                          (--force writes what was read of a file with problems)\n"
     "  simulate ...            run the time simulation (see tavo-cli simulate --help)\n"
     "  freq ...                frequency response as CSV (see tavo-cli freq --help)\n"
+    "  surface ...             |G(s)| on a grid, its files and line segments (see tavo-cli surface --help)\n"
+    "  plot ...                the time plot as PNG and script files (see tavo-cli plot --help)\n"
     "  --help                  show this text\n"
     "\n"
     "Exit status: 0 the file was read whole, 1 the reader met a problem,\n"
@@ -256,7 +260,8 @@ static int RunCommand(int argc, char** argv) {
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
   if (command == "freq") return RunFreqCommand(rest);
-  if (command == "simulate") {
+  if (command == "surface") return RunSurfaceCommand(rest);
+  if (command == "simulate" || command == "plot") {
     // The simulation draws through the device, which measures text with Qt Gui; no display is
     // needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -264,7 +269,7 @@ static int RunCommand(int argc, char** argv) {
     QGuiApplication qt(argc, argv);
     // Qt adopts the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");
-    return RunSimulateCommand(rest);
+    return command == "plot" ? RunPlotCommand(rest) : RunSimulateCommand(rest);
   }
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
