@@ -183,8 +183,9 @@ int RunFreqCommand(const std::vector<std::string>& args) {
   ResetDiagram(*diagram);
   Diagram& g = *diagram;
   DwkReadResult read;
-  if (!ReadDiagramFile(o.file, g, read)) {
-    Say("Die Datei " + o.file + " kann nicht ge\xF6" "ffnet werden!");
+  std::string reason;
+  if (!ReadDiagramFile(o.file, g, read, &reason)) {
+    PrintOpenFailure(o.file, reason);
     return kExitUsage;
   }
   for (const DwkReadResult::Problem& p : read.problems)
