@@ -1,6 +1,7 @@
 // Element rules. Lags and integrals use the trapezoidal rule (bilinear transform), derivatives the
 // backward difference, the band filters the bilinear transform with prewarping. Arithmetic is done in
-// long double; a record field declared double rounds the value when it is stored.
+// long double; a record field declared double rounds the value when it is stored. A product of
+// two double fields would be computed in double, so such fields are widened before they meet.
 #include "simulation/element_rules.h"
 
 #include <cassert>
@@ -73,7 +74,8 @@ void BandCoefficients(BandState& s, long double dt) {
 
 // y = b0 x + b2 x2 + a1 y1 + a2 y2, then the delay line moves on.
 long double BandUpdate(BandState& s, long double x) {
-  const long double y = s.b0 * x + s.b2 * s.x2 + s.a1 * s.y1 + s.a2 * s.y2;
+  const long double b0 = s.b0, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+  const long double y = b0 * x + b2 * s.x2 + a1 * s.y1 + a2 * s.y2;
   s.x2 = s.x1;
   s.x1 = x;
   s.y2 = s.y1;
@@ -336,7 +338,8 @@ void UpdateElement(App& app, int32_t block) {
   switch (b.elementKind) {
     case KindPT1: {  // y = a (x + x1) + b y1
       PT1State& s = run.pt1.rec[i];
-      y = s.a * (x + s.x1) + s.b * s.y1;
+      const long double a = s.a, b = s.b;
+      y = a * (x + s.x1) + b * s.y1;
       s.y1 = y;
       s.x1 = x;
       break;
@@ -412,7 +415,8 @@ void UpdateElement(App& app, int32_t block) {
     }
     case KindPI: {  // y = KR x + trapezoidal integral
       PIState& s = run.pi.rec[i];
-      const long double yI = s.c * (x + s.x1) + s.one * s.yI1;
+      const long double one = s.one;
+      const long double yI = s.c * (x + s.x1) + one * s.yI1;
       s.yI1 = yI;
       s.x1 = x;
       y = s.KR * x + yI;

@@ -98,6 +98,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeadTime,
                                            DeadTimeCase{4.0, 0.001, 4001},  // the largest delay
                                            DeadTimeCase{4.001, 0.001, 1}));  // n = 4001: read meets write
 
+// All arithmetic in 80 bits, rounded to 64 only where a 64-bit record stores it: the outputs of a
+// run are held bit for bit to the rule evaluated here with explicit long doubles.
+TEST(ElementRules, SixtyFourBitRecordsAreComputedInEightyBits) {
+  const long double dt = 0.001;
+  SimHarness h(0.001);
+  h.block(1, 1, KindPT1, 1, 1);
+  h.block(1, 2, KindPI, 2, 0.3);
+  h.block(1, 3, KindBandPass, 1.5, 20, 5);
+  for (int r = 1; r <= 3; ++r) h.source(1, r, SignalSine, 7);
+  ASSERT_EQ(h.begin(), RunStart::Ready);
+  // The reference state, stored in 64 bits as the records store it.
+  const double pt1A = 1.0L * dt / (2.0L * 1.0L + dt), pt1B = (1.0L - dt / 2.0L) / (1.0L + dt / 2.0L);
+  double pt1X1 = 0, pt1Y1 = 0;
+  const double piTI = 0.3L / 2.0L, piC = (dt / 2.0L) / static_cast<long double>(piTI), piOne = 1;
+  double piX1 = 0, piYI1 = 0;
+  const BandState band0 = h.run().bandPass.rec[1];
+  const long double b0 = band0.b0, b2 = band0.b2, a1 = band0.a1, a2 = band0.a2;
+  double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;
+  int differing[3] = {0, 0, 0};
+  for (int k = 1; k <= 3000; ++k) {
+    h.step();
+    const long double x = h.run().BlockInput[h.no(1, 1)];
+    const long double pt1 = pt1A * (x + pt1X1) + static_cast<long double>(pt1B) * pt1Y1;
+    pt1X1 = x, pt1Y1 = pt1;
+    const long double yI = piC * (x + piX1) + static_cast<long double>(piOne) * piYI1;
+    piYI1 = yI, piX1 = x;
+    const long double pi = 2.0L * x + yI;
+    const long double bp = b0 * x + b2 * bx2 + a1 * by1 + a2 * by2;
+    bx2 = bx1, bx1 = x, by2 = by1, by1 = bp;
+    differing[0] += h.out(1, 1) != pt1;
+    differing[1] += h.out(1, 2) != pi;
+    differing[2] += h.out(1, 3) != bp;
+    if (k % 1000 == 0) {
+      EXPECT_EQ(h.out(1, 1), pt1) << "PT1, step " << k;
+      EXPECT_EQ(h.out(1, 3), bp) << "band-pass, step " << k;
+    }
+  }
+  EXPECT_EQ(differing[0], 0) << "PT1";
+  EXPECT_EQ(differing[1], 0) << "PI";
+  EXPECT_EQ(differing[2], 0) << "band-pass";
+}
+
 TEST(ElementRules, DeadTimeBeyondTheBufferIsRefused) {
   SimHarness h(0.001);
   h.block(3, 2, KindDeadTime, 4.002);
