@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace tavo {
@@ -110,8 +111,9 @@ ComplexValue PlaneTransfer(const ModelBlock& b, long double sigma, long double w
 // Row i of the equations: e_i - sum c * G_i(s) at the source columns, r_i = 1 for the input
 // block. Source numbers outside 1..n name no unknown and are passed over.
 template <typename Row>
-void BuildRow(const ModelBlock& b, int32_t i, int32_t n, ComplexValue g, Row& row, ComplexValue& r) {
-  for (int32_t k = 0; k < n; ++k) row[k] = ComplexValue{};
+void BuildRow(const ModelBlock& b, int32_t i, int32_t n, const ComplexValue& g, Row& row, ComplexValue& r) {
+  // All-zero bytes are +0.0 in the 80-bit format.
+  std::memset(static_cast<void*>(row.data()), 0, sizeof(ComplexValue) * static_cast<size_t>(n));
   row[i] = {1, 0};
   r = ComplexValue{};
   if (b.Code == CodeInput) {
@@ -160,6 +162,9 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
     const auto& pr = s.m[v];
     for (int32_t w = v + 1; w < n; ++w) {
       auto& row = s.m[w];
+      // A row whose entry is exactly 0 would only gain zeros; passing it over keeps a zero pivot
+      // from spoiling rows it has nothing to do with.
+      if (row[v].re == 0 && row[v].im == 0) continue;
       const ComplexValue f = row[v] / pivot;
       for (int32_t col = v; col < n; ++col) row[col] = f * pr[col] + row[col];
       s.r[w] = f * s.r[v] + s.r[w];

@@ -1,0 +1,128 @@
+// The frequency sweep: 5001 points of a small control loop and of the largest model the builder
+// allows (59 elements, 60 unknowns).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "diagram/diagram_model.h"
+#include "diagram/dwk_file.h"
+#include "frequency/complex_solver.h"
+#include "frequency/frequency_sweep.h"
+#include "frequency/model_builder.h"
+
+namespace tavo {
+namespace {
+
+void Connect(Diagram& g, int fc, int fr, int tc, int tr, bool minus) {
+  Connection& k = g.connections[++g.ConnectionCount];
+  k.fromCol = fc;
+  k.fromRow = fr;
+  k.toCol = tc;
+  k.toRow = tr;
+  k.sign = minus ? -1 : 1;
+}
+
+// Builds the model from the diagram's file text, as the analysis does.
+std::unique_ptr<FrequencyModel> ModelOf(Diagram& g) {
+  std::string text;
+  WriteDiagram(g, text);
+  auto model = std::make_unique<FrequencyModel>();
+  ClearModel(*model);
+  ModelBuilderTables tables;
+  TransferCells cells;
+  if (!BuildFrequencyModel(text, cells, *model, tables, nullptr)) return nullptr;
+  model->StartFrequency = 0.01;
+  model->EndFrequency = 10;
+  return model;
+}
+
+// PI -> PT1 -> PT1 with the second lag fed back; input at the PI, output at the second lag.
+std::unique_ptr<FrequencyModel> SmallLoop() {
+  auto g = std::make_unique<Diagram>();
+  ResetDiagram(*g);
+  Element(*g, 1, 1) = ElementCell{KindPI, 2, 4, 0};
+  Element(*g, 2, 1) = ElementCell{KindPT1, 0.5, 1, 0};
+  Element(*g, 3, 1) = ElementCell{KindPT1, 0.2, 3, 0};
+  Connect(*g, 1, 1, 2, 1, false);
+  Connect(*g, 2, 1, 3, 1, false);
+  Connect(*g, 3, 1, 1, 1, true);
+  g->FreqInputCell = {1, 1};
+  g->FreqOutputCell = {3, 1};
+  return ModelOf(*g);
+}
+
+// A chain of 59 lags in grid order, every fifteenth fed back to the first; output at the last one.
+std::unique_ptr<FrequencyModel> LargestChain() {
+  auto g = std::make_unique<Diagram>();
+  ResetDiagram(*g);
+  auto cell = [](int i) { return CellRef{1 + i / kRows, 1 + i % kRows}; };
+  for (int i = 0; i < 59; ++i) {
+    const CellRef c = cell(i);
+    Element(*g, c.col, c.row) = ElementCell{KindPT1, 0.1 + 0.01 * i, 1.05, 0};
+    if (i > 0) Connect(*g, cell(i - 1).col, cell(i - 1).row, c.col, c.row, false);
+    if (i > 0 && i % 15 == 0) Connect(*g, c.col, c.row, 1, 1, true);
+  }
+  g->FreqInputCell = cell(0);
+  g->FreqOutputCell = cell(58);
+  return ModelOf(*g);
+}
+
+void RunSweep(benchmark::State& state, const FrequencyModel& model) {
+  auto storage = std::make_unique<SweepStorage>();
+  auto table = std::make_unique<ResponseTable>();
+  for (auto _ : state) {
+    Sweep(model, 6.2831855f, 5000, *storage, *table, nullptr);
+    benchmark::DoNotOptimize(table->points[2500].re);
+  }
+}
+
+void BM_DerivedValues(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model) return state.SkipWithError("model not built");
+  auto storage = std::make_unique<SweepStorage>();
+  auto table = std::make_unique<ResponseTable>();
+  Sweep(*model, 6.2831855f, 5000, *storage, *table, nullptr);
+  PlotRanges ranges;
+  for (auto _ : state) {
+    DerivedValues(*table, 5000, ranges);
+    benchmark::DoNotOptimize(ranges.DbMax);
+  }
+}
+BENCHMARK(BM_DerivedValues)->Unit(benchmark::kMicrosecond);
+
+void BM_SweepSmallLoop(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model || model->BlockCount != 4) return state.SkipWithError("model not built");
+  RunSweep(state, *model);
+}
+BENCHMARK(BM_SweepSmallLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_SweepValuesOnlySmallLoop(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model) return state.SkipWithError("model not built");
+  auto storage = std::make_unique<SweepStorage>();
+  for (auto _ : state)
+    for (int k = 0; k <= 5000; ++k) benchmark::DoNotOptimize(SweepValue(*model, *storage, 0.01L + k * 0.01L));
+}
+BENCHMARK(BM_SweepValuesOnlySmallLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_SweepLargestModel(benchmark::State& state) {
+  auto model = LargestChain();
+  if (!model || model->BlockCount != 60) return state.SkipWithError("model not built");
+  RunSweep(state, *model);
+}
+BENCHMARK(BM_SweepLargestModel)->Unit(benchmark::kMillisecond);
+
+void BM_PointMagnitudeLargestModel(benchmark::State& state) {
+  auto model = LargestChain();
+  if (!model) return state.SkipWithError("model not built");
+  auto e = std::make_unique<PointEvaluation>();
+  for (auto _ : state) benchmark::DoNotOptimize(PointMagnitude(*model, *e, -0.5L, 3.0L));
+}
+BENCHMARK(BM_PointMagnitudeLargestModel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tavo
+
+BENCHMARK_MAIN();
