@@ -1,7 +1,5 @@
 // tavo-cli: the command-line companion. Reads and writes diagrams with the program's own start-up
 // state, reader and writer, on a host without windows.
-#include <QGuiApplication>
-
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -10,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/simulate_command.h"
-#include "device/runtime_folder.h"
-#include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "shell/app_context.h"
+#include "text/cp1252_text.h"
 
 namespace tavo {
 namespace {
@@ -161,26 +157,22 @@ void PrintProblems(const std::string& path, const DwkReadResult& r) {
 }
 
 struct Session {
-  ConsoleHost host;
-  std::unique_ptr<App> app = std::make_unique<App>();
-  Session() {
-    AttachDevice(app->dev, host);
-    ResetDiagram(app->diagram);
-  }
+  std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>();
+  Session() { ResetDiagram(*diagram); }
 };
 
 // Reads path into the session's diagram; returns the exit status so far.
 int Load(Session& s, const std::string& path, bool list) {
   DwkReadResult result;
-  if (!ReadDiagramFile(path, s.app->diagram, result)) {
+  if (!ReadDiagramFile(path, *s.diagram, result)) {
     std::fprintf(stderr, "tavo-cli: cannot open %s\n", path.c_str());
     return kExitUsage;
   }
-  if (list) PrintDiagram(s.app->diagram);
+  if (list) PrintDiagram(*s.diagram);
   PrintProblems(path, result);
   if (!result.clean()) {
     // The program's own message, as the window would show it.
-    ErrorPopup(s.app->dev, ReadProblemMessage(result));
+    PrintErrorWindow(ReadProblemMessage(result));
     return kExitProblem;
   }
   return kExitOk;
@@ -212,7 +204,7 @@ int Resave(const std::vector<std::string>& args) {
   int status = Load(s, args[0], false);
   if (status == kExitUsage) return status;
   std::string error;
-  if (!WriteDiagramFile(s.app->diagram, args[1], error)) {
+  if (!WriteDiagramFile(*s.diagram, args[1], error)) {
     std::fprintf(stderr, "tavo-cli: %s\n", error.c_str());
     return kExitUsage;
   }
@@ -238,13 +230,6 @@ int main(int argc, char** argv) {
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
   if (command == "simulate") {
-    // The simulation draws through the device, which measures text with Qt Gui; no display is
-    // needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureRuntimeFolder();
-    QGuiApplication qt(argc, argv);
-    // Qt adopts the user's locale; numbers keep the point as decimal separator.
-    std::setlocale(LC_NUMERIC, "C");
     return RunSimulateCommand(rest);
   }
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());

@@ -5,7 +5,8 @@
 #include <fstream>
 
 #include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "ui/app_context.h"
+#include "shell/main_screen.h"
 
 namespace tavo {
 namespace {
@@ -67,6 +68,7 @@ void Initialise(App& app) {
   DiagramGeometry& g = app.geometry;
   ViewState& v = app.view;
   Diagram& dg = app.diagram;
+  app.hooks.drawWholeScreen = DrawWholeScreen;
 
   s.QuitCode = 0;
   app.mouse.button = ButtonInitial;
