@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
 
@@ -36,6 +37,11 @@ void PrintMessage(const std::string& text) {
 }
 
 void PrintErrorWindow(const std::string& text) { PrintMessage("Fehler! " + Trimmed(text)); }
+
+void PrintOpenFailure(const std::string& path, const std::string& reason) {
+  const std::string message = Cp1252ToUtf8(Trimmed(OpenFailureMessage(path)));
+  std::fprintf(stderr, "tavo-cli: %s (%s: %s)\n", message.c_str(), path.c_str(), reason.c_str());
+}
 
 void ConsoleRunEvents::report(const RunEvent& e) {
   switch (e.kind) {

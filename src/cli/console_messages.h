@@ -14,6 +14,10 @@ void PrintMessage(const std::string& text);
 // The error window: its caption, then the message.
 void PrintErrorWindow(const std::string& text);
 
+// "tavo-cli: Die Datei X kann nicht geöffnet werden! (PATH: REASON)": the program's message, then
+// the system's reason.
+void PrintOpenFailure(const std::string& path, const std::string& reason);
+
 // A run's messages printed; the external signal file is named by an option, never asked.
 class ConsoleRunEvents : public RunEvents {
  public:

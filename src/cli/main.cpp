@@ -10,7 +10,9 @@
 
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
+#include "cli/freq_command.h"
 #include "cli/simulate_command.h"
+#include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
 #include "text/cp1252_text.h"
 
@@ -24,11 +26,13 @@ const char* kUsage =
     "  check FILE.dwk          read a diagram and list its blocks, sources, connections\n"
     "                          and every problem the reader met\n"
     "  resave IN.dwk OUT.dwk   read IN and write it to OUT with the program's writer\n"
+    "                          (--force writes what was read of a file with problems)\n"
     "  simulate ...            run the time simulation (see tavo-cli simulate --help)\n"
+    "  freq ...                frequency response as CSV (see tavo-cli freq --help)\n"
     "  --help                  show this text\n"
     "\n"
     "Exit status: 0 the file was read whole, 1 the reader met a problem,\n"
-    "2 usage error or a file that cannot be opened or written.\n";
+    "2 usage error, a file that cannot be opened or written, or output that cannot be written.\n";
 
 const char* kCheckUsage =
     "Usage: tavo-cli check FILE.dwk\n"
@@ -37,9 +41,11 @@ const char* kCheckUsage =
     "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error or unreadable file.\n";
 
 const char* kResaveUsage =
-    "Usage: tavo-cli resave IN.dwk OUT.dwk\n"
-    "Reads IN.dwk and writes the diagram to OUT.dwk with the program's writer; what the reader\n"
-    "could not use is reported on stderr and left out.\n"
+    "Usage: tavo-cli resave [--force] IN.dwk OUT.dwk\n"
+    "Reads IN.dwk and writes the diagram to OUT.dwk with the program's writer. When the reader\n"
+    "met problems they are listed on stderr and OUT.dwk is not written, since it would lack what\n"
+    "could not be read; with --force it is written with that left out.\n"
+    "A symbolic link OUT.dwk is followed; an OUT.dwk that is no regular file is refused.\n"
     "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error, unreadable IN or\n"
     "unwritable OUT.\n";
 
@@ -152,7 +158,7 @@ void PrintProblems(const std::string& path, const DwkReadResult& r) {
   for (const DwkReadResult::Problem& p : r.problems)
     std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.text.c_str());
   int32_t listed = static_cast<int32_t>(r.problems.size());
-  int32_t total = r.skippedLines + (r.stopped ? 1 : 0);
+  int32_t total = r.problemCount();
   if (total > listed) std::fprintf(stderr, "%s: %d more problems not listed\n", path.c_str(), total - listed);
 }
 
@@ -164,8 +170,9 @@ struct Session {
 // Reads path into the session's diagram; returns the exit status so far.
 int Load(Session& s, const std::string& path, bool list) {
   DwkReadResult result;
-  if (!ReadDiagramFile(path, *s.diagram, result)) {
-    std::fprintf(stderr, "tavo-cli: cannot open %s\n", path.c_str());
+  std::string reason;
+  if (!ReadDiagramFile(path, *s.diagram, result, &reason)) {
+    PrintOpenFailure(path, reason);
     return kExitUsage;
   }
   if (list) PrintDiagram(*s.diagram);
@@ -191,10 +198,15 @@ int Check(const std::vector<std::string>& args) {
   return Load(s, args[0], true);
 }
 
-int Resave(const std::vector<std::string>& args) {
+int Resave(std::vector<std::string> args) {
   if (args.size() == 1 && IsHelp(args[0])) {
     std::fputs(kResaveUsage, stdout);
     return kExitOk;
+  }
+  bool force = false;
+  if (!args.empty() && args[0] == "--force") {
+    force = true;
+    args.erase(args.begin());
   }
   if (args.size() != 2) {
     std::fputs(kResaveUsage, stderr);
@@ -203,6 +215,12 @@ int Resave(const std::vector<std::string>& args) {
   Session s;
   int status = Load(s, args[0], false);
   if (status == kExitUsage) return status;
+  if (status != kExitOk && !force) {
+    // Writing now would drop what the reader could not use, possibly over IN itself.
+    std::fprintf(stderr, "tavo-cli: %s not written: %s was not read whole (--force writes what was read)\n",
+                 args[1].c_str(), args[0].c_str());
+    return status;
+  }
   std::string error;
   if (!WriteDiagramFile(*s.diagram, args[1], error)) {
     std::fprintf(stderr, "tavo-cli: %s\n", error.c_str());
@@ -214,7 +232,7 @@ int Resave(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace tavo
 
-int main(int argc, char** argv) {
+static int RunCommand(int argc, char** argv) {
   using namespace tavo;
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) {
@@ -229,10 +247,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest(words.begin() + 1, words.end());
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
+  if (command == "freq") return RunFreqCommand(rest);
   if (command == "simulate") {
     return RunSimulateCommand(rest);
   }
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
   return kExitUsage;
+}
+
+int main(int argc, char** argv) {
+  tavo::ReserveStandardStreams();
+  return tavo::FinishStandardOutput(RunCommand(argc, argv));
 }

@@ -11,6 +11,7 @@
 
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
@@ -186,8 +187,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   RunContext ctx{g, *state, events, ports};
 
   DwkReadResult read;
-  if (!ReadDiagramFile(o.file, g, read)) {
-    std::fprintf(stderr, "tavo-cli simulate: cannot open %s\n", o.file.c_str());
+  std::string reason;
+  if (!ReadDiagramFile(o.file, g, read, &reason)) {
+    PrintOpenFailure(o.file, reason);
     return kExitUsage;
   }
   if (!read.clean()) {
@@ -248,6 +250,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     return kExitProblem;
   }
 
+  // Output that cannot be written ends the run: nobody would see the rest.
+  bool outputFailed = false;
   std::string out = "t";
   for (int32_t b : chosen) {
     const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
@@ -265,7 +269,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     }
     out += '\n';
     if (out.size() > (1u << 16)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
+      outputFailed = !WriteStandardOutput(out);
       out.clear();
     }
   };
@@ -275,7 +279,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   const double dt = g.IterationInterval;
   int status = kExitOk;
   bool unstable = false, last = false;
-  for (long step = 1; !last; ++step) {
+  for (long step = 1; !last && !outputFailed; ++step) {
     sim.SimTime += dt;
     SimulationStep(ctx);
     if (!sim.SimOK) {
@@ -292,8 +296,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     if (last || step % o.every == 0) writeRow();
   }
   if (unstable) status = kExitProblem;
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  if (!outputFailed) WriteStandardOutput(out);
+  std::fflush(stdout);  // the caller reports a failed write
 
   ClearRunNumbers(ctx);
   FinishRun(ctx);

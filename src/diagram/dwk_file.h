@@ -1,17 +1,18 @@
 // Whole .dwk files on disk: read at once, saved atomically.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "diagram/dwk_format.h"
 
 namespace tavo {
 
-// Reads a file into g. False when it cannot be opened; g is then unchanged.
-bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result);
+// Reads a file into g. False when it cannot be opened, is no regular file (a pipe, a device) or is
+// far larger than any diagram; g is then unchanged and reason (when given) holds why.
+bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result, std::string* reason = nullptr);
+
+// " Die Datei X kann nicht geöffnet werden! " (Windows-1252), X without its folder.
+std::string OpenFailureMessage(const std::string& path);
 
 // Writes g to path through a temporary file in the same folder that is renamed over the target, so
 // a failed save leaves an existing file as it was. On failure error holds the reason (English).

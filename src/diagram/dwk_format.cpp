@@ -264,6 +264,13 @@ class DwkParser {
     if (res_.problems.size() < DwkReadResult::kMaxProblems) res_.problems.push_back({line, text});
   }
 
+  // Counts the record's line as read in part: something of it was left out, the rest is kept.
+  void partlyRead(const std::string& text) {
+    ++res_.partlyReadLines;
+    if (res_.firstBadLine == 0) res_.firstBadLine = keyLine_;
+    note(keyLine_, text);
+  }
+
   // Counts the record's line as skipped and drops what is left of the current line.
   void skip(const std::string& text, bool dropRest = true) {
     ++res_.skippedLines;
@@ -287,20 +294,20 @@ class DwkParser {
       reject("unknown element kind " + std::to_string(kind));
       return;
     }
+    // The plot style is kept as written, whatever its range: the output choice offers more
+    // colours than the screen's table, and drawing deals with the rest. Only a field that is no
+    // number (or none a cell can hold) loses the plot choice; the block stays.
     std::string_view style = Sub(rest, 0, 12);
     bool selected = !rest.empty() && style.find_first_not_of(' ') != std::string_view::npos;
     int32_t lineStyle = 0, thickness = 0, color = 0;
     if (selected) {
+      auto fits = [](int32_t v) {
+        return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+      };
       if (!FieldInt(Sub(style, 0, 4), lineStyle) || !FieldInt(Sub(style, 4, 4), thickness) ||
-          !FieldInt(Sub(style, 8, 4), color)) {
-        reject("the plot style is not three numbers");
-        return;
-      }
-      if (lineStyle < 0 || lineStyle > 4 || thickness < 0 || thickness > std::numeric_limits<int16_t>::max() ||
-          color < 0 || color > 15) {
-        reject("plot style " + std::to_string(lineStyle) + " " + std::to_string(thickness) + " " +
-               std::to_string(color) + " is out of range");
-        return;
+          !FieldInt(Sub(style, 8, 4), color) || !fits(lineStyle) || !fits(thickness) || !fits(color)) {
+        partlyRead("the plot style is not three numbers; the block is kept without it");
+        selected = false;
       }
     }
     ElementCell& c = Element(g_, col, row);
@@ -532,16 +539,19 @@ std::string Lines(int32_t n) { return std::to_string(n) + (n == 1 ? " Zeile" : "
 
 }  // namespace
 
+void AppendFileReal(std::string& out, double v) { PutReal(out, v); }
+
 std::string ReadProblemMessage(const DwkReadResult& r) {
   if (r.clean()) return {};
   // \xFC is u-umlaut in Windows-1252.
-  if (!r.stopped)
-    return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
-           " \xFC" "bersprungen! ";
-  std::string stop = "keine Zahl, Lesen abgebrochen! ";
-  if (r.skippedLines == 0) return " Fehler in Zeile " + std::to_string(r.stopLine) + ": " + stop;
-  return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + Lines(r.skippedLines) +
-         " \xFC" "bersprungen, in Zeile " + std::to_string(r.stopLine) + " " + stop;
+  std::string what;
+  if (r.skippedLines > 0) what = Lines(r.skippedLines) + " \xFC" "bersprungen";
+  if (r.partlyReadLines > 0) what += (what.empty() ? "" : ", ") + Lines(r.partlyReadLines) + " nur teilweise gelesen";
+  const std::string stop = "keine Zahl, Lesen abgebrochen! ";
+  if (!r.stopped) return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + what + "! ";
+  if (what.empty()) return " Fehler in Zeile " + std::to_string(r.stopLine) + ": " + stop;
+  return " Fehler in Zeile " + std::to_string(r.firstBadLine) + ": " + what + ", in Zeile " +
+         std::to_string(r.stopLine) + " " + stop;
 }
 
 void ParseDiagram(std::string_view bytes, Diagram& g, DwkReadResult& result) {

@@ -13,6 +13,7 @@ void ReportSaveFailure(App& app, const std::string& path) {
 bool ReadDiagram(App& app, const std::string& path) {
   DwkReadResult result;
   if (!ReadDiagramFile(path, app.diagram, result)) return false;
+  app.files.loadedWithProblems = result.clean() ? std::string() : path;
   if (!result.clean()) ErrorPopup(app.dev, ReadProblemMessage(result));
   return true;
 }
@@ -26,8 +27,8 @@ bool SaveDiagram(App& app, const std::string& path) {
 
 bool LoadDiagramFile(App& app, const std::string& path) {
   if (!ReadDiagram(app, path)) {
-    // The caption names the diagram shown, so it stays as it was. \xF6 is o-umlaut.
-    ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " kann nicht ge\xF6" "ffnet werden! ");
+    // The caption names the diagram shown, so it stays as it was.
+    ErrorPopup(app.dev, OpenFailureMessage(path));
     return false;
   }
   if (app.dev.host) app.dev.host->setCaption(DiagramCaption(path));

@@ -76,7 +76,8 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   std::error_code ec;
   Host* host = app.dev.host;
   if (fs::exists(target, ec) && !(host && host->askYesNo(OverwriteQuestion(target)))) return false;
-  if (HasWildcard(target) || fs::is_directory(target, ec)) {
+  // A pipe or a device is no file to save into (opening a pipe would wait for a reader).
+  if (HasWildcard(target) || (fs::exists(target, ec) && !fs::is_regular_file(target, ec))) {
     ReportSaveFailure(app, target);
     return false;
   }
@@ -90,7 +91,22 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
     scriptName = target;
     return true;
   }
+  // The file was loaded with problems, so what is saved lacks what could not be read: the first
+  // save over it keeps the old file beside it.
+  const std::string& damaged = app.files.loadedWithProblems;
+  const bool keepOld = !damaged.empty() && fs::equivalent(damaged, target, ec);
+  const std::string backup = target + ".bak";
+  if (keepOld && !fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec)) {
+    ReportSaveFailure(app, target);
+    return false;
+  }
   if (!SaveDiagram(app, target)) return false;
+  if (keepOld) {
+    app.files.loadedWithProblems.clear();
+    if (host)
+      host->showInformation(" Die alte Fassung ist als " + FileBaseName(backup) +
+                            " erhalten, weil beim Laden nicht alles gelesen werden konnte. ");
+  }
   if (host) host->setCaption(DiagramCaption(target));
   return true;
 }

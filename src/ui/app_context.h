@@ -74,6 +74,11 @@ struct ScreenHooks {
   void (*drawWholeScreen)(App& app) = nullptr;
 };
 
+// The diagram file last loaded with problems: the first save over it keeps the old file as a backup.
+struct FileState {
+  std::string loadedWithProblems;
+};
+
 struct App {
   Device dev;
   MouseStateValue mouse;
@@ -86,6 +91,7 @@ struct App {
   ViewState view;
   SimulationState sim;
   ScreenHooks hooks;
+  FileState files;
 };
 
 inline void RedrawWholeScreen(App& app) {

@@ -1,5 +1,6 @@
 // Runs the built tavo-cli as a user would and checks its output, its files and its exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -76,13 +77,110 @@ TEST_F(Cli, ResaveWritesTheProgramsBytes) {
   // A hand-written file comes out in the canonical layout, with what could not be read left out.
   fs::path hand = dir / "hand.dwk";
   WriteFileBytes(hand, "G: PT1          2 3 1 1.5 2 0 0\nG: PT1          0 3 1 1 1 0 0\n");
-  r = run({"resave", hand.string(), out.string()});
+  r = run({"resave", "--force", hand.string(), out.string()});
   EXPECT_EQ(r.status, 1);
   std::string written = ReadFileBytes(out);
   EXPECT_NE(written.find("\r\nG: PT1          2 3   1  1.50000000000000E+0000  2.00000000000000E+0000  "
                          "0.00000000000000E+0000 0            \r\n"),
             std::string::npos);
   EXPECT_EQ(written.find("G: PT1          0"), std::string::npos);
+}
+
+// Writing what was read of a damaged file would drop the rest, over IN itself when OUT is IN.
+TEST_F(Cli, ResaveOfAFileWithProblemsWritesNothingWithoutForce) {
+  const std::string damaged = ReadFileBytes(Fixture("full.dwk")) + "G: PT1          1 1   1 x 1 0 0\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } const cases[] = {
+      {"a token that is not a number", "G: PT1          3 3   1 1 1 0 0\r\nZeiten          1 zwei 3\r\n" + damaged},
+      {"a skipped line", "G: PT1          21 1   1 1 1 0 0\r\n" + ReadFileBytes(Fixture("full.dwk"))},
+      {"a plot style that is no number", "G: PT1          3 3   1 1 1 0 0 abc   1   1\r\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path in = dir / "in.dwk", other = dir / "other.dwk";
+    WriteFileBytes(in, c.text);
+    CliRun r = run({"resave", in.string(), in.string()});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(ReadFileBytes(in), c.text) << c.what;
+    EXPECT_NE(r.err.find(in.string() + ":"), std::string::npos) << r.err;  // the problems are listed
+    EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+    r = run({"resave", in.string(), other.string()});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_FALSE(fs::exists(other)) << c.what;
+
+    r = run({"resave", "--force", in.string(), in.string()});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(ReadFileBytes(in), c.text) << c.what;
+    EXPECT_EQ(run({"check", in.string()}).status, 0) << c.what << ": what --force wrote reads clean";
+  }
+}
+
+TEST_F(Cli, ResaveFollowsALinkAndRefusesAPipe) {
+  const fs::path real = dir / "real.dwk", link = dir / "link.dwk", fifo = dir / "pipe.dwk";
+  WriteFileBytes(real, "old");
+  fs::create_symlink(real, link);
+  CliRun r = run({"resave", Fixture("full.dwk"), link.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), ReadFileBytes(Fixture("full.dwk")));
+
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  r = run({"resave", Fixture("full.dwk"), fifo.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tavo-cli: " + fifo.string() + " is not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A pipe would block the reader for good, and a huge file would fill the memory.
+TEST_F(Cli, InputThatIsNoDiagramFileIsRefusedWithTheReason) {
+  const fs::path fifo = dir / "pipe.dwk", huge = dir / "huge.dwk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteFileBytes(huge, "");
+  fs::resize_file(huge, 17u << 20);  // sparse: costs no disk
+  struct Case {
+    fs::path file;
+    std::string reason;
+  } const cases[] = {
+      {fifo, "not a regular file"},
+      {huge, "larger than 16 MB"},
+      {dir / "missing.dwk", "No such file or directory"},
+      {dir, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check", "simulate"}) {
+      CliRun r = run({command, c.file.string()});
+      EXPECT_EQ(r.status, 2) << command << " " << c.file;
+      EXPECT_EQ(r.err, "tavo-cli: Die Datei " + c.file.filename().string() +
+                           " kann nicht ge\xC3\xB6" "ffnet werden! (" + c.file.string() + ": " + c.reason + ")\n")
+          << command;
+    }
+  }
+}
+
+// Output lost on a full disk or a closed stream is a failure, reported once.
+TEST_F(Cli, OutputThatCannotBeWrittenExitsTwo) {
+  const std::vector<std::string> commands[] = {
+      {"check", Fixture("full.dwk")},
+      {"--help"},
+      {"resave", "--help"},
+      {"simulate", TAVO_SOURCE_DIR "/examples/pt1_sprungantwort.dwk"},
+      {"simulate", TAVO_SOURCE_DIR "/examples/pt1_sprungantwort.dwk", "--end", "2000"},  // fails mid-run
+  };
+  struct Target {
+    tavo::OutputTarget target;
+    const char* reason;
+  } const targets[] = {
+      {{false, "/dev/full"}, "No space left on device"},
+      {{true, ""}, "Bad file descriptor"},
+  };
+  for (const auto& words : commands) {
+    for (const Target& t : targets) {
+      CliRun r = tavo::RunProgramWith(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, dir, t.target);
+      EXPECT_EQ(r.status, 2) << words[0] << " " << t.reason;
+      EXPECT_EQ(r.err, std::string("tavo-cli: cannot write the output: ") + t.reason + "\n") << words[0];
+    }
+  }
 }
 
 TEST_F(Cli, UsageErrorsAndUnreadableFilesExitTwo) {

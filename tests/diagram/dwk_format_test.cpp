@@ -516,8 +516,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"kind 0", Key("G: ???", "1 1 0 1 1 0 0"), 1, 2, false, 0},
         HostileCase{"source kind 7", Key("Signal", "1 1 7 1"), 1, 2, false, 0},
         HostileCase{"source row 16", Key("Signal", "1 16 1 1"), 1, 2, false, 0},
-        HostileCase{"plot colour 16", Key("G: PT1", "1 1 1 1 1 0 0   0   1  16"), 1, 2, false, 0},
-        HostileCase{"plot style not numbers", Key("G: PT1", "1 1 1 1 1 0 0 abc   1   1"), 1, 2, false, 0},
         HostileCase{"object line first", Key("Objekt S1", "2.0"), 1, 2, false, 0},
         HostileCase{"object after a skipped line", Key("Signal", "1 99 1 1") + Key("Objekt S1", "2.0"), 2, 2,
                     false, 0},
@@ -608,6 +606,60 @@ TEST(ReadProblemMessage, NamesTheFirstLineAndTheCount) {
   r.skippedLines = 0;
   r.firstBadLine = 0;
   EXPECT_EQ(ReadProblemMessage(r), " Fehler in Zeile 12: keine Zahl, Lesen abgebrochen! ");
+  r.partlyReadLines = 1;
+  r.firstBadLine = 4;
+  EXPECT_EQ(ReadProblemMessage(r),
+            " Fehler in Zeile 4: 1 Zeile nur teilweise gelesen, in Zeile 12 keine Zahl, Lesen abgebrochen! ");
+  r.stopped = false;
+  r.skippedLines = 2;
+  EXPECT_EQ(ReadProblemMessage(r), " Fehler in Zeile 4: 2 Zeilen \xFC" "bersprungen, 1 Zeile nur teilweise gelesen! ");
+}
+
+// The plot style is kept as written, so a block never disappears for its colour; a field that is no
+// number drops only the plot choice.
+TEST(PlotStyle, IsKeptAsWrittenAndOnlyANonNumberDropsIt) {
+  struct Case {
+    const char* style;
+    bool selected;
+    int16_t lineStyle, thickness, colour;
+  } const cases[] = {
+      {"   2   3  16", true, 2, 3, 16},     // the output choice's last colour
+      {"   7  -1  99", true, 7, -1, 99},    // outside the screen's tables: drawing decides
+      {"   0   1  15", true, 0, 1, 15},
+      {" abc   1   1", false, 0, 0, 15},
+      {"   1   1 1e5", false, 0, 0, 15},
+      {"   1 99999 1", false, 0, 0, 15},    // one field spills into the next: no three numbers
+  };
+  for (const Case& c : cases) {
+    auto g = Fresh();
+    DwkReadResult r;
+    const std::string file = Key("G: PT1", std::string("2 3   1 1 1 0 0") + c.style + "Regler") + Key("Y_Faktor", "2");
+    ParseDiagram(file, *g, r);
+    const ElementCell& e = Element(*g, 2, 3);
+    EXPECT_EQ(e.kind, KindPT1) << c.style;
+    EXPECT_EQ(e.label, "Regler") << c.style;
+    EXPECT_EQ(e.plotSelected, c.selected ? 1 : 0) << c.style;
+    EXPECT_EQ(e.plotLineStyle, c.lineStyle) << c.style;
+    EXPECT_EQ(e.plotThickness, c.thickness) << c.style;
+    EXPECT_EQ(e.plotColor, c.colour) << c.style;
+    EXPECT_EQ(g->YFactor, 2) << c.style;
+    EXPECT_EQ(r.skippedLines, 0) << c.style;
+    EXPECT_EQ(r.partlyReadLines, c.selected ? 0 : 1) << c.style;
+    EXPECT_EQ(r.clean(), c.selected) << c.style;
+    if (!c.selected) {
+      EXPECT_EQ(r.firstBadLine, 1) << c.style;
+      EXPECT_EQ(ReadProblemMessage(r), " Fehler in Zeile 1: 1 Zeile nur teilweise gelesen! ") << c.style;
+      continue;
+    }
+    // Written back, the line carries the same style.
+    const std::string again = Written(*g);
+    EXPECT_NE(LineStarting(again, "G: PT1").find(std::string(" 0") + c.style + "Regler"), std::string::npos)
+        << LineStarting(again, "G: PT1");
+    auto h = Fresh();
+    ParseDiagram(again, *h, r);
+    EXPECT_TRUE(r.clean()) << c.style;
+    EXPECT_EQ(Element(*h, 2, 3).plotColor, c.colour) << c.style;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,58 @@ TEST_F(DwkFiles, FailedSavesAreReportedAndChangeNothing) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
   // No temporary file was left next to the target.
   EXPECT_EQ(Entries(), std::vector<fs::path>{"taken.dwk"});
+}
+
+TEST_F(DwkFiles, SaveThroughASymbolicLinkReplacesTheFileItNames) {
+  fs::create_directory(dir / "real");
+  const fs::path file = dir / "real" / "plant.dwk";
+  WriteFileBytes(file, "old content");
+  struct Case {
+    const char* link;
+    fs::path to;
+  } const cases[] = {
+      {"absolute.dwk", file},
+      {"relative.dwk", fs::path("real") / "plant.dwk"},
+      {"chain.dwk", dir / "absolute.dwk"},
+  };
+  for (const Case& c : cases) fs::create_symlink(c.to, dir / c.link);
+  for (const Case& c : cases) {
+    Element(app->diagram, 1, 1).param1 += 1;
+    ASSERT_TRUE(SaveDiagram(*app, (dir / c.link).string())) << c.link;
+    std::string expected;
+    WriteDiagram(app->diagram, expected);
+    EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.link;
+    EXPECT_EQ(fs::read_symlink(dir / c.link), c.to) << c.link;
+    EXPECT_EQ(ReadFileBytes(file), expected) << c.link;
+  }
+  EXPECT_EQ(Entries().size(), 4u) << "no temporary file is left";
+  EXPECT_TRUE(host.errorMessages.empty());
+
+  // A link to a file not yet there creates it; a loop of links is refused.
+  fs::create_symlink(dir / "real" / "new.dwk", dir / "dangling.dwk");
+  EXPECT_TRUE(SaveDiagram(*app, (dir / "dangling.dwk").string()));
+  EXPECT_TRUE(fs::is_regular_file(dir / "real" / "new.dwk"));
+  fs::create_symlink(dir / "loop_b.dwk", dir / "loop_a.dwk");
+  fs::create_symlink(dir / "loop_a.dwk", dir / "loop_b.dwk");
+  EXPECT_FALSE(SaveDiagram(*app, (dir / "loop_a.dwk").string()));
+  EXPECT_EQ(host.errorMessages.size(), 1u);
+}
+
+TEST_F(DwkFiles, SaveRefusesAPipeAndLeavesIt) {
+  const fs::path fifo = dir / "pipe.dwk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, dir / "to_pipe.dwk");
+  for (const fs::path& target : {fifo, dir / "to_pipe.dwk"}) {
+    host.errorMessages.clear();
+    std::string error;
+    EXPECT_FALSE(WriteDiagramFile(app->diagram, target.string(), error)) << target;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(SaveDiagram(*app, target.string())) << target;
+    ASSERT_EQ(host.errorMessages.size(), 1u);
+    EXPECT_NE(host.errorMessages[0].find("konnte nicht gespeichert werden"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Entries().size(), 2u);
 }
 
 TEST_F(DwkFiles, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
@@ -134,6 +187,22 @@ TEST_F(DwkFiles, CommandLineLoadOfAMissingFileSaysSo) {
   EXPECT_EQ(host.caption, "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk") << "names the diagram shown";
   ASSERT_EQ(host.errorMessages.size(), 1u);
   EXPECT_EQ(host.errorMessages[0], " Die Datei gone.dwk kann nicht ge\xF6" "ffnet werden! ");
+}
+
+TEST_F(DwkFiles, LoadingAPipeOrAHugeFileShowsTheOpenError) {
+  const fs::path fifo = dir / "pipe.dwk", huge = dir / "huge.dwk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteFileBytes(huge, "");
+  fs::resize_file(huge, 17u << 20);  // sparse
+  Element(app->diagram, 1, 1).kind = KindPD;
+  for (const fs::path& file : {fifo, huge}) {
+    host.errorMessages.clear();
+    EXPECT_FALSE(LoadDiagramFile(*app, file.string())) << file;
+    ASSERT_EQ(host.errorMessages.size(), 1u);
+    EXPECT_EQ(host.errorMessages[0], OpenFailureMessage(file.string()));
+  }
+  EXPECT_EQ(Element(app->diagram, 1, 1).kind, KindPD);
+  EXPECT_EQ(OpenFailureMessage("/a/gone.dwk"), " Die Datei gone.dwk kann nicht ge\xF6" "ffnet werden! ");
 }
 
 TEST(DiagramCaption, DropsTheFolder) {

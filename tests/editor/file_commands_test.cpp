@@ -1,6 +1,7 @@
 #include "editor/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -117,6 +118,48 @@ TEST_F(FileCommandsTest, ExistingFileInOtherLettersIsTheOneAskedAboutAndWritten)
   EXPECT_EQ(host.yesNoQuestions.at(0), OverwriteQuestion("TEST.DWK"));
   EXPECT_EQ(ReadFileBytes("TEST.DWK"), diagramBytes());
   EXPECT_FALSE(fs::exists(folder.path / "test.dwk"));
+}
+
+TEST_F(FileCommandsTest, SavingOverAPipeIsRefusedForDiagramsAndScripts) {
+  ASSERT_EQ(::mkfifo("pipe.dwk", 0600), 0);
+  ASSERT_EQ(::mkfifo("pipe.SCR", 0600), 0);
+  host.answerYesNo(true).answerYesNo(true);
+  host.fileAction(FileAction::Type, "pipe").fileAction(FileAction::Save).fileAction(FileAction::Cancel);
+  host.fileAction(FileAction::Type, "pipe").fileAction(FileAction::Save).fileAction(FileAction::Cancel);
+  SaveCommand(*app);
+  EXPECT_EQ(ChooseScriptName(*app), "");
+  ASSERT_EQ(host.errorMessages.size(), 2u);
+  EXPECT_EQ(host.errorMessages[0], " Die Datei pipe.dwk konnte nicht gespeichert werden! ");
+  EXPECT_EQ(host.errorMessages[1], " Die Datei pipe.SCR konnte nicht gespeichert werden! ");
+  EXPECT_TRUE(fs::is_fifo("pipe.dwk"));
+  EXPECT_TRUE(fs::is_fifo("pipe.SCR"));
+}
+
+// A file loaded with problems lost what could not be read: the first save over it keeps the old
+// file as NAME.bak and says so; later saves, and saves of clean files, keep no copy.
+TEST_F(FileCommandsTest, FirstSaveOverAFileLoadedWithProblemsKeepsTheOldOne) {
+  const std::string damaged = "G: PT1          1 1   1 1 1 0 0\r\nG: PT1          1 99   1 1 1 0 0\r\n";
+  WriteFileBytes("plant.dwk", damaged);
+  WriteFileBytes("clean.dwk", "G: PT1          1 1   1 1 1 0 0\r\n");
+  ASSERT_TRUE(LoadDiagramFile(*app, "plant.dwk"));
+  ASSERT_EQ(host.errorMessages.size(), 1u);
+  for (int save = 1; save <= 2; ++save) {
+    host.answerYesNo(true);
+    host.fileAction(FileAction::Type, "plant").fileAction(FileAction::Save);
+    SaveCommand(*app);
+  }
+  EXPECT_EQ(ReadFileBytes("plant.dwk.bak"), damaged) << "the second save did not replace the backup";
+  EXPECT_EQ(ReadFileBytes("plant.dwk"), diagramBytes());
+  ASSERT_EQ(host.informationMessages.size(), 1u);
+  EXPECT_EQ(host.informationMessages[0],
+            " Die alte Fassung ist als plant.dwk.bak erhalten, weil beim Laden nicht alles gelesen werden konnte. ");
+
+  ASSERT_TRUE(LoadDiagramFile(*app, "clean.dwk"));
+  host.answerYesNo(true);
+  host.fileAction(FileAction::Type, "clean").fileAction(FileAction::Save);
+  SaveCommand(*app);
+  EXPECT_FALSE(fs::exists("clean.dwk.bak"));
+  EXPECT_EQ(host.informationMessages.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, NameOfBlanksDoesNothing) {

@@ -44,29 +44,53 @@ TestFolder::~TestFolder() {
   fs::remove_all(path, ec);
 }
 
-ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch) {
+namespace {
+
+ProgramRun Spawn(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch,
+                 const OutputTarget* target, const std::vector<std::string>& environment) {
   std::vector<std::string> words{binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables(environment);
+  for (char** e = environ; *e; ++e) variables.push_back(*e);  // the first of a name wins
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   const fs::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!target)
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  else if (target->closed)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, target->path.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   ProgramRun r;
-  int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(rc, 0) << binary;
   if (rc != 0) return r;
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFileBytes(outFile);
+  if (!target) r.out = ReadFileBytes(outFile);
   r.err = ReadFileBytes(errFile);
   return r;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch) {
+  return Spawn(binary, args, scratch, nullptr, {});
+}
+
+ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch,
+                          const OutputTarget& target, const std::vector<std::string>& environment) {
+  return Spawn(binary, args, scratch, &target, environment);
 }
 
 }  // namespace tavo

@@ -28,4 +28,15 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
                       const std::filesystem::path& scratch);
 
+// Where a program's standard output goes instead of a file: a path such as /dev/full, or closed.
+struct OutputTarget {
+  bool closed = false;
+  std::string path;
+};
+// As RunProgram, with standard output sent to target and variables (NAME=VALUE) added to the
+// environment; out stays empty.
+ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::string>& args,
+                          const std::filesystem::path& scratch, const OutputTarget& target,
+                          const std::vector<std::string>& environment = {});
+
 }  // namespace tavo

@@ -1,0 +1,164 @@
+#include "frequency/analysis_panel.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tavo {
+
+namespace {
+
+std::string_view WithoutLeadingBlanks(const std::string& text) {
+  std::string_view t(text);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t;
+}
+
+// [sign] digits [. digits] | [sign] . digits, then [E [sign] digits]; the whole text.
+bool IsDecimal(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+
+}  // namespace
+
+bool ConvertPanelReal(const std::string& text, double& value) {
+  std::string_view t = WithoutLeadingBlanks(text);
+  if (!IsDecimal(t)) return false;
+  if (t.front() == '+') t.remove_prefix(1);
+  double v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (p != t.data() + t.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // An underflow is a zero; an overflow no number.
+    if (std::fabs(v) > 1.0) return false;
+    v = 0;
+  } else if (ec != std::errc() || !std::isfinite(v)) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+bool ConvertPanelInteger(const std::string& text, int32_t& value) {
+  std::string_view t = WithoutLeadingBlanks(text);
+  const bool plus = !t.empty() && t.front() == '+';
+  if (plus) t.remove_prefix(1);
+  if (t.empty() || (plus && !(t.front() >= '0' && t.front() <= '9'))) return false;
+  int32_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || p != t.data() + t.size()) return false;
+  value = v;
+  return true;
+}
+
+std::string FixedText(long double value, int width, int decimals) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%*.*Lf", width, decimals, value);
+  return buf;
+}
+
+PanelCaptions PanelCaptionsFor(AnalysisMode mode, float factor) {
+  PanelCaptions c;
+  c.title = mode == AnalysisMode::Surface ? "3D-Darstellung von  |G(s + jw)|"
+                                          : "Ortskurve des Frequenzgangs und Bode-Diagramm";
+  const bool angular = factor == 1.0f;
+  // \xFC is u-umlaut in Windows-1252.
+  c.jOmegaRange = angular ? "Kreisfrequenzbereich f\xFCr j*Omega in 1/s" : "Frequenzbereich f\xFCr j*Omega in Hz";
+  c.lowerFreq = angular ? "Untere Kreisfrequenz:" : "Untere Frequenz:";
+  c.upperFreq = angular ? "Obere Kreisfrequenz:" : "Obere Frequenz:";
+  c.sigmaRange = angular ? "Kreisfrequenzbereich f\xFCr Sigma in 1/s" : "Frequenzbereich f\xFCr Sigma in Hz";
+  c.sigmaLeft = angular ? "Linke Kreisfrequenz" : "Linke Frequenz";
+  c.sigmaRight = angular ? "Rechte Kreisfrequenz:" : "Rechte Frequenz:";
+  const char* unit = angular ? "1/s" : "Hz";
+  c.lowerFreqUnit = c.upperFreqUnit = c.sigmaLeftUnit = c.sigmaRightUnit = unit;
+  return c;
+}
+
+PanelTexts PreparePanel(AnalysisMode mode, AnalysisSettings& s) {
+  PanelTexts t;
+  if (mode == AnalysisMode::Surface) {
+    t.sigmaLeft = FixedText(s.SigmaLeft, 5, 2);
+    t.sigmaRight = FixedText(s.SigmaRight, 5, 2);
+    t.lowerFreq = FixedText(s.SurfaceLowerFreq, 5, 2);
+    t.upperFreq = FixedText(s.SurfaceUpperFreq, 5, 2);
+    t.poleLimit = FixedText(s.PoleHeightLimit, 3, 7);
+    s.GridCount = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(s.GridCount))));
+  } else {
+    t.lowerFreq = FixedText(s.LocusLowerFreq, 5, 2);
+    t.upperFreq = FixedText(s.LocusUpperFreq, 5, 2);
+  }
+  s.PointCount = s.GridCount;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%6d", s.GridCount);
+  t.pointCount = buf;
+  return t;
+}
+
+PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings& s, FrequencyModel& model) {
+  const bool surface = mode == AnalysisMode::Surface;
+  PanelMarks marks;
+  bool valid = true;
+
+  double lower = 0;
+  if (!ConvertPanelReal(t.lowerFreq, lower) || (!surface && lower <= 0)) {
+    valid = false;
+    marks.lowerFreq = true;
+  }
+  if (valid) (surface ? s.SurfaceLowerFreq : s.LocusLowerFreq) = lower;
+  model.StartFrequency = lower;
+
+  double upper = 0;
+  if (!ConvertPanelReal(t.upperFreq, upper) || lower >= upper) {
+    valid = false;
+    marks.upperFreq = true;
+  }
+  if (valid) (surface ? s.SurfaceUpperFreq : s.LocusUpperFreq) = upper;
+  model.EndFrequency = upper;
+
+  if (surface) {
+    double left = 0;
+    if (!ConvertPanelReal(t.sigmaLeft, left)) {
+      marks.sigmaLeft = true;
+    } else {
+      s.SigmaLeft = left;
+    }
+    model.SigmaLeft = left;
+    double right = 0;
+    if (!ConvertPanelReal(t.sigmaRight, right) || right <= left) {
+      marks.sigmaRight = true;
+    } else {
+      s.SigmaRight = right;
+    }
+    model.SigmaRight = right;
+  }
+
+  int32_t count = 0;
+  if (!ConvertPanelInteger(t.pointCount, count) || count < kMinPointCount || count > kMaxPointCount) {
+    marks.pointCount = true;
+  } else {
+    s.PointCount = count;
+    s.GridCount = surface ? count * count : count;
+  }
+
+  double limit = 0;
+  if (surface && ConvertPanelReal(t.poleLimit, limit)) s.PoleHeightLimit = limit;
+  return marks;
+}
+
+}  // namespace tavo

@@ -1,0 +1,106 @@
+// G(s) of a FrequencyModel at one complex frequency, in 80-bit reals.
+//
+// Equations: row i of M is e_i minus c * G_i(s) at the column of each signed source (entries add
+// up), so x_i = G_i(s) * sum c * x_u; the input block's row has r_i = 1. The wanted G is x_n, n =
+// BlockCount, because the output block is always the last one.
+//
+// Two evaluations:
+//   SweepValue      s = j*omega, elimination without pivoting, denominators unguarded; used for
+//                   every point of the locus and Bode sweep.
+//   PointMagnitude  s = sigma + j*omega, partial pivoting with singularity thresholds, squared-
+//                   magnitude denominators guarded by 1e-99, |G| limited to 100; used for the
+//                   surface grid.
+//
+// Both read the model and nothing else and keep all working storage in the object the caller
+// passes in, so separate storage objects may be used from separate threads at the same time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frequency/frequency_model.h"
+
+namespace tavo {
+
+struct ComplexValue {
+  long double re = 0;
+  long double im = 0;
+};
+
+inline ComplexValue operator+(ComplexValue a, ComplexValue b) { return {a.re + b.re, a.im + b.im}; }
+inline ComplexValue operator-(ComplexValue a, ComplexValue b) { return {a.re - b.re, a.im - b.im}; }
+inline ComplexValue operator*(ComplexValue a, ComplexValue b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+// ((ac + bd) + j(bc - ad)) / (c^2 + d^2), one real division per part; a zero divisor gives
+// infinities or NaN, which IsDefined reports.
+inline ComplexValue operator/(ComplexValue a, ComplexValue b) {
+  const long double d = b.re * b.re + b.im * b.im;
+  return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
+inline long double SquaredMagnitude(ComplexValue a) { return a.re * a.re + a.im * a.im; }
+// Both parts finite.
+bool IsDefined(ComplexValue a);
+
+// The transfer function of one block at s = sigma + j*omega; guarded selects the point variant
+// (squared-magnitude denominators at least 1e-99). Codes without a function give 0.
+ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long double omega, bool guarded);
+
+// ---------------------------------------------------------------------------------------------
+// Sweep evaluation
+
+struct SweepStorage {
+  std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;  // [row][col], 0-based
+  std::array<ComplexValue, kMaxModelBlocks> r;
+};
+
+// G(j*omega) for omega > 0 (rad/s). A zero pivot, a zero divisor in a block's formula (an I block
+// with TI = 0) or an overflow gives a value for which IsDefined is false; the caller marks that
+// point instead of using it.
+ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& storage, long double omega);
+
+// ---------------------------------------------------------------------------------------------
+// Point evaluation
+
+enum class SolveStatus : uint8_t { Solved = 0, NoUnknowns = 1, Singular = 2 };
+
+// Rows are reached through rowOf so that an exchange swaps two indices; r travels with its row.
+// The storage holds 60 rows, as many as a model can have blocks.
+struct PointSolverStorage {
+  std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;  // physical rows
+  std::array<ComplexValue, kMaxModelBlocks> r;                               // by physical row
+  std::array<int32_t, kMaxModelBlocks> rowOf{};                              // logical -> physical
+  // Only the last entry is ever computed; a singular point leaves it as the previous point set it
+  // (0 after construction).
+  std::array<ComplexValue, kMaxModelBlocks> solution{};
+  SolveStatus status = SolveStatus::Solved;
+};
+
+// Builds the equations at s = sigma + j*omega (rad/s) and solves for the last unknown. On Solved
+// the value is storage.solution[BlockCount - 1]; otherwise the solution is untouched.
+SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
+                       long double omega);
+
+// Progress labels: the caption of lb_aktwerte_Cap ("  0.00 + j   6.28") and of LB_G.
+using PointProgressFn = std::function<void(const std::string& position, const std::string& value)>;
+
+// One surface evaluation context: the solver storage, the point counter and an optional progress
+// sink. Give each thread its own.
+struct PointEvaluation {
+  PointSolverStorage storage;
+  int32_t LastPointIndex = 0;
+  PointProgressFn progress;  // called when LastPointIndex mod 40 = 0 before the increment
+};
+
+// |G(sigma + j*omega)| limited to 100, from the last solution entry whatever the status (a
+// singular point repeats the previous point's value). Advances LastPointIndex by 1.
+long double PointMagnitude(const FrequencyModel& model, PointEvaluation& evaluation, long double sigma,
+                           long double omega);
+
+// The two progress captions for a point (fixed point, width 6, 2 decimals).
+std::string PointPositionCaption(long double sigma, long double omega);
+std::string PointValueCaption(ComplexValue g);
+
+}  // namespace tavo

@@ -1,0 +1,88 @@
+// The frequency response for the locus and Bode plots: a logarithmic grid of PointCount + 1 angular
+// frequencies, G(j*omega) at each (stored in 32-bit reals), the magnitude in dB and the phase
+// derived from the stored values, and the ranges the three plots are drawn in.
+//
+//   Sweep          omega_k = 10^((L1 - L0) * k / N + L0), L = log10 of the panel value times the
+//                  unit factor; progress every 20 points
+//   DerivedValues  dB with a floor of 1e-12, phase in (-180, 180] without unwrapping, the ranges
+//   then per plot  EqualLocusScales (locus), FrequencyDecades and AddMagnitudeHeadroom (magnitude),
+//                  FrequencyDecades (phase)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frequency/analysis_panel.h"
+#include "frequency/complex_solver.h"
+#include "frequency/frequency_model.h"
+
+namespace tavo {
+
+struct ResponsePoint {
+  float omega = 0;        // rad/s
+  float re = 0, im = 0;   // G(j*omega)
+  float magnitudeDb = 0;  // 20 log10 |G|
+  float phaseDeg = 0;     // (-180, 180]
+  // False where G has no value (a zero pivot, a zero divisor, an overflow): re and im are 0 then,
+  // the point takes no part in the ranges and the plots leave a gap there.
+  bool defined = true;
+};
+
+struct ResponseTable {
+  std::array<ResponsePoint, kMaxPointCount + 1> points{};  // [0..PointCount]
+  int32_t LastPointIndex = 0;
+  int32_t undefinedCount = 0;
+};
+
+struct PlotRanges {
+  float ReMin = 0, ReMax = 0, ImMin = 0, ImMax = 0;
+  float DbMin = 0, DbMax = 0;
+  float PhaseMin = 0, PhaseMax = 0;
+};
+
+// Whole decades of the frequency axis in the panel's unit.
+struct DecadeRange {
+  int32_t lo = 0, hi = 0;
+};
+
+// ln x / ln 10; NaN for x <= 0 (the caller reports such an argument).
+long double Log10(long double x);
+// e^(x ln 10), as 1 / e^(|x| ln 10) for negative x.
+long double Pow10(long double x);
+
+// Progress captions: the point index ("   120") for lb_aktwerte_Cap and the value
+// ("   0.50000 - j    0.50000") for LB_G.
+using SweepProgressFn = std::function<void(const std::string& index, const std::string& value)>;
+
+// Fills points 0..pointCount. False, with the table untouched, when the range does not give two
+// positive angular frequencies or pointCount lies outside 1..5000. The storage is the caller's.
+bool Sweep(const FrequencyModel& model, float frequencyUnitFactor, int32_t pointCount, SweepStorage& storage,
+           ResponseTable& table, const SweepProgressFn& progress);
+
+// The caption LB_G shows for a stored point.
+std::string SweepValueCaption(float re, float im);
+
+// Fills magnitudeDb and phaseDeg of points 0..pointCount and computes the ranges.
+void DerivedValues(ResponseTable& table, int32_t pointCount, PlotRanges& ranges);
+
+// The phase of a stored value in degrees: 90 / -90 on the imaginary axis (-90 for 0).
+float PhaseDegrees(float re, float im);
+
+// Locus: the shorter of the two spans is widened to the longer one (stored back).
+void EqualLocusScales(PlotRanges& ranges);
+
+// The decades of the first and last point's frequency in the panel's unit, with 0.001 decade of
+// tolerance at both ends.
+DecadeRange FrequencyDecades(const ResponseTable& table, int32_t pointCount, float frequencyUnitFactor);
+int32_t UpperDecade(long double a);
+int32_t LowerDecade(long double b);
+
+// 10 % headroom above the magnitude curve; raises DbMax each time it is called.
+void AddMagnitudeHeadroom(PlotRanges& ranges);
+
+// x of a point on the Bode plots: log10 of its frequency in the panel's unit.
+long double BodeAxisValue(const ResponsePoint& point, float frequencyUnitFactor);
+
+}  // namespace tavo

@@ -1,0 +1,3 @@
+#include "plot/axis_drawing.h"
+
+namespace tavo {}  // namespace tavo

@@ -1,0 +1,3 @@
+#include "plot/dash_pieces.h"
+
+namespace tavo {}  // namespace tavo

@@ -1,0 +1,3 @@
+#include "plot/legend_layout.h"
+
+namespace tavo {}  // namespace tavo

@@ -1,0 +1,3 @@
+#include "plot/plot_layer.h"
+
+namespace tavo {}  // namespace tavo

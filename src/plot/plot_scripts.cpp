@@ -1,0 +1,3 @@
+#include "plot/plot_scripts.h"
+
+namespace tavo {}  // namespace tavo

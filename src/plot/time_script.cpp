@@ -1,0 +1,3 @@
+#include "plot/time_script.h"
+
+namespace tavo {}  // namespace tavo
