@@ -15,7 +15,7 @@ BELOW = {
     "device/qt": {"device", "text"},
     "diagram": {"text"},
     "simulation": {"diagram", "text"},
-    "frequency": {"diagram", "text"},
+    "frequency": {"plot", "diagram", "text"},
     "draw": {"device", "plot", "diagram", "text"},
 }
 BELOW["ui"] = BELOW["draw"] | {"draw", "simulation", "frequency"}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <clocale>
 #include <memory>
 
 #include "device/qt/error_window.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   tavo::EnsureRuntimeFolder();
   QApplication qapp(argc, argv);
   qapp.setQuitOnLastWindowClosed(false);
+  // Qt took the user's locale; every number on the screen, in dialogs and in files keeps the point.
+  std::setlocale(LC_NUMERIC, "C");
 
   tavo::Tfrm_tavoDOS window;
   // Without a window manager a maximize request does nothing, so take the screen's size as well.

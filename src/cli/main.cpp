@@ -257,6 +257,10 @@ static int RunCommand(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // The system's error texts in the user's language, as Qt would set it; numbers keep the point
+  // whatever the locale (commands that start Qt pin it again).
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   tavo::ReserveStandardStreams();
   return tavo::FinishStandardOutput(RunCommand(argc, argv));
 }

@@ -42,6 +42,8 @@ struct PlotLayer {
   std::ofstream timeTemp;
   std::filesystem::path timeTempPath;
 
+  DiscardPlotSink discard;  // the target when there is neither a screen nor a script
+
   // Text of the last failed file operation (empty when none); the caller shows it.
   std::string fileError;
 };

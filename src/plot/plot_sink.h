@@ -73,4 +73,24 @@ class PlotSink : public PlotTextMetrics {
   virtual void SetPen(const PlotPen& pen) = 0;
 };
 
+// Draws nothing; measures with the metrics it is given (tests, benchmarks, plots without a screen).
+class DiscardPlotSink : public PlotSink {
+ public:
+  PlotTextMetrics* metrics = nullptr;
+  int32_t MaxX() override { return metrics->MaxX(); }
+  int32_t MaxY() override { return metrics->MaxY(); }
+  void SetTextStyle(int font, int direction, int size) override { metrics->SetTextStyle(font, direction, size); }
+  int32_t TextWidth(const std::string& text) override { return metrics->TextWidth(text); }
+  int32_t TextHeight(const std::string& text) override { return metrics->TextHeight(text); }
+  PlotPixel PixelOf(const FrameMapping& m, float u, float v) override { return ScreenPixel(m, u, v); }
+  void Line(PlotPixel, PlotPixel) override {}
+  void Text(PlotPixel, int, int, const std::string&) override {}
+  void FilledTriangle(PlotPixel, PlotPixel, PlotPixel) override {}
+  void SetLineType(PlotLineType) override {}
+  void BeginLayer(const std::string&) override {}
+  PlotPen GetPen() override { return pen; }
+  void SetPen(const PlotPen& p) override { pen = p; }
+  PlotPen pen;
+};
+
 }  // namespace tavo

@@ -1,10 +1,12 @@
 #include "shell/initialise.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "device/screen_device.h"
+#include "editor/file_commands.h"
 #include "ui/app_context.h"
 #include "shell/main_screen.h"
 
@@ -48,6 +50,10 @@ void ReadConfiguration(App& app, const std::string& path) {
       if (ok) c.paletteColor15 = v;
     } else if (n == 2 && ok) {
       c.paletteColor0 = v;
+    } else if (n == 3 && ok && (v < 0 || v > 15)) {
+      // The pointer is drawn in a colour of the screen's table; any other would make it invisible.
+      std::fprintf(stderr, "%s, line 3: pointer colour %d is not a colour index 0..15; the pointer keeps colour %d\n",
+                   path.c_str(), v, app.shell.PointerColor);
     } else if (n == 3 && ok) {
       app.shell.PointerColor = v;
     }
@@ -69,6 +75,7 @@ void Initialise(App& app) {
   ViewState& v = app.view;
   Diagram& dg = app.diagram;
   app.hooks.drawWholeScreen = DrawWholeScreen;
+  app.hooks.drawMenuBarAndPalette = DrawMenuBarAndPalette;
 
   s.QuitCode = 0;
   app.mouse.button = ButtonInitial;
@@ -110,7 +117,8 @@ void Initialise(App& app) {
   s.PointerColor = 1;
   app.config.paletteLinesPresent = false;
 
-  ReadConfiguration(app, "TAVO.ini");
+  // Files copied from other systems often arrive in other letter case.
+  ReadConfiguration(app, ExistingFileFor("TAVO.ini"));
 
   ResetDiagram(dg);
   for (ElementCell& e : dg.elements) e.frameColor = s.drawColorIndex;

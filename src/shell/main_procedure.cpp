@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "device/screen_device.h"
+#include "editor/file_commands.h"
 #include "ui/app_context.h"
 #include "shell/initialise.h"
 #include "ui/input_poll.h"
@@ -60,7 +61,7 @@ void MainProcedure(App& app) {
   app.mouse.button = ButtonConsumed;
   ClearScreen(d);
   std::error_code ec;
-  if (!std::filesystem::exists("Intro", ec)) ShowIntro(app);
+  if (!std::filesystem::exists(ExistingFileFor("Intro"), ec)) ShowIntro(app);
   if (app.config.paletteLinesPresent) {
     SetPaletteEntry(d, 15, app.config.paletteColor15);
     SetPaletteEntry(d, 0, app.config.paletteColor0);

@@ -41,6 +41,11 @@ void RunPaletteAction(App& app, const PaletteAction& action) { RunEditorTool(app
 
 void RunMenuBar(App& app, int32_t x, int32_t y) { MenuBar(app, x, y); }
 
+void DrawMenuBarAndPalette(App& app) {
+  DrawMainScreen(app);
+  DrawPaletteColumn(app);
+}
+
 void DrawWholeScreen(App& app) {
   DrawMainScreen(app);
   DrawPaletteColumn(app);

@@ -16,6 +16,8 @@ void DrawMainScreen(App& app);
 void RunViewControl(App& app, uint8_t eventCode);
 void RunPaletteAction(App& app, const PaletteAction& action);
 void RunMenuBar(App& app, int32_t x, int32_t y);
+// The menu bar with the frame and the palette column.
+void DrawMenuBarAndPalette(App& app);
 // Everything: the menu bar with the frame, the palette column and the diagram view.
 void DrawWholeScreen(App& app);
 

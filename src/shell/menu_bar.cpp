@@ -14,6 +14,7 @@
 #include "shell/main_loop.h"
 #include "ui/pointer.h"
 #include "editor/settings_commands.h"
+#include "screens/time_simulation.h"
 
 namespace tavo {
 namespace {
@@ -223,6 +224,7 @@ void MenuCommand(App& app, int menu, int item) {
     case 108: QuitCommand(app); break;
     case 201: RedrawView(app, 0); break;
     case 202: DeleteMarked(app); break;
+    case 301: StartTimeSimulation(app); break;
     case 303: SetIterationInterval(app); break;
     case 304: SetEndTime(app); break;
     case 305: SetTimeAxisRange(app); break;

@@ -72,6 +72,7 @@ struct Options {
 // redraw it through this hook, which the start-up sets.
 struct ScreenHooks {
   void (*drawWholeScreen)(App& app) = nullptr;
+  void (*drawMenuBarAndPalette)(App& app) = nullptr;
 };
 
 // The diagram file last loaded with problems: the first save over it keeps the old file as a backup.
@@ -96,6 +97,9 @@ struct App {
 
 inline void RedrawWholeScreen(App& app) {
   if (app.hooks.drawWholeScreen) app.hooks.drawWholeScreen(app);
+}
+inline void RedrawMenuBarAndPalette(App& app) {
+  if (app.hooks.drawMenuBarAndPalette) app.hooks.drawMenuBarAndPalette(app);
 }
 
 }  // namespace tavo

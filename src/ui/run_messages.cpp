@@ -9,6 +9,17 @@ namespace tavo {
 void ShowCornerBox(App& app, BoxKind kind, int32_t x1, int32_t textX, int pitch,
                    const std::vector<BoxLine>& lines) {
   Device& d = app.dev;
+  if (d.host && d.host->consoleMessages()) {
+    // No click can come: print the lines that carry information.
+    std::string text;
+    for (const BoxLine& l : lines) {
+      if (l.text.empty() || l.text.rfind("Taste", 0) == 0) continue;
+      if (!text.empty()) text += ';';
+      text += l.text;
+    }
+    d.host->printMessage(text);
+    return;
+  }
   const int32_t maxX = MaxX(d);
   const bool waits = kind != BoxKind::Lasting;
   if (waits) SaveRegion(d, x1, 0, maxX, 60);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,8 +146,8 @@ TEST_F(Cli, InputThatIsNoDiagramFileIsRefusedWithTheReason) {
   } const cases[] = {
       {fifo, "not a regular file"},
       {huge, "larger than 16 MB"},
-      {dir / "missing.dwk", "No such file or directory"},
-      {dir, "Is a directory"},
+      {dir / "missing.dwk", std::strerror(ENOENT)},  // in the user's language
+      {dir, std::strerror(EISDIR)},
   };
   for (const Case& c : cases) {
     for (const char* command : {"check", "simulate"}) {
@@ -169,16 +171,16 @@ TEST_F(Cli, OutputThatCannotBeWrittenExitsTwo) {
   };
   struct Target {
     tavo::OutputTarget target;
-    const char* reason;
+    std::string reason;
   } const targets[] = {
-      {{false, "/dev/full"}, "No space left on device"},
-      {{true, ""}, "Bad file descriptor"},
+      {{false, "/dev/full"}, std::strerror(ENOSPC)},
+      {{true, ""}, std::strerror(EBADF)},
   };
   for (const auto& words : commands) {
     for (const Target& t : targets) {
       CliRun r = tavo::RunProgramWith(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, dir, t.target);
       EXPECT_EQ(r.status, 2) << words[0] << " " << t.reason;
-      EXPECT_EQ(r.err, std::string("tavo-cli: cannot write the output: ") + t.reason + "\n") << words[0];
+      EXPECT_EQ(r.err, "tavo-cli: cannot write the output: " + t.reason + "\n") << words[0];
     }
   }
 }

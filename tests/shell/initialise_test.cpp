@@ -38,19 +38,39 @@ TEST_F(InitialiseTest, ConfigurationFileCases) {
       {"rest of a number line is skipped", "20 Palette\n5 x\n7 Zeiger\n", 20, 5, 7, true, "ACADLT_2000"},
       {"a line that is no integer keeps its default", "weiss\n-3\nblau\n", 63, -3, 1, true, "ACADLT_2000"},
       {"empty file", "", 63, 0, 1, false, "ACADLT_2000"},
+      {"pointer colour above the table keeps the default", "63\n0\n16\n", 63, 0, 1, true, "ACADLT_2000"},
+      {"negative pointer colour keeps the default", "63\n0\n-1\n", 63, 0, 1, true, "ACADLT_2000"},
+      {"last colour of the table", "63\n0\n15\n", 63, 0, 15, true, "ACADLT_2000"},
   };
   for (const ConfigCase& c : cases) {
     app = std::make_unique<App>();
     AttachDevice(app->dev, host);
     Initialise(*app);  // defaults, no file in the test's directory
     write(c.content);
+    ::testing::internal::CaptureStderr();
     ReadConfiguration(*app, path);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const bool refused = std::string(c.name).find("keeps the default") != std::string::npos &&
+                         std::string(c.content).find("\n0\n") != std::string::npos;
+    EXPECT_EQ(said.find(path + ", line 3: pointer colour ") == 0, refused) << c.name << ": " << said;
     EXPECT_EQ(app->config.paletteColor15, c.palette15) << c.name;
     EXPECT_EQ(app->config.paletteColor0, c.palette0) << c.name;
     EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.name;
     EXPECT_EQ(app->config.paletteLinesPresent, c.present) << c.name;
     EXPECT_EQ(app->config.AcadDialect, c.dialect) << c.name;
   }
+}
+
+TEST_F(InitialiseTest, ConfigurationFileIsFoundInAnyLetterCase) {
+  const fs::path kept = fs::current_path();
+  const fs::path dir = fs::path(path + "_dir");
+  fs::create_directories(dir);
+  std::ofstream(dir / "tavo.INI", std::ios::binary) << "63\r\n0\r\n5\r\n";
+  fs::current_path(dir);
+  Initialise(*app);
+  fs::current_path(kept);
+  fs::remove_all(dir);
+  EXPECT_EQ(app->shell.PointerColor, 5);
 }
 
 TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {

@@ -100,6 +100,16 @@ TEST_F(ProgramTest, IntroIsShownWithoutAnIntroFileAndEndsOnAClick) {
   EXPECT_GT(dark, 500) << "a title screen was drawn";
 }
 
+TEST_F(ProgramTest, AnIntroFileInOtherLetterCaseSkipsTheIntro) {
+  fs::rename(dir / "Intro", dir / "INTRO");
+  uint32_t running = 0;
+  whenRunning().call([&] { running = host.tickCount(); }).click(10, 10).idle(20).click(500, 500);
+  MainProcedure(*app);
+  EXPECT_TRUE(host.mainWindowClosed);
+  // The title screen would have waited its ten seconds for a key.
+  EXPECT_LT(running, 5000u);
+}
+
 TEST_F(ProgramTest, IntroEndsOnAKeyThatIsThenDiscarded) {
   fs::remove(dir / "Intro");
   host.idle(100).typeChar('J');

@@ -1,0 +1,377 @@
+#include "frequency/surface_grid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace tavo {
+
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the records hold x87 80-bit reals");
+
+constexpr long double kTwoPi = 6.283185307179586477L;
+constexpr long double kDenominatorFloor = 1e-99L;
+// About a quarter of a million points per round of the threads: the buffers stay small for the
+// largest grids while every round has enough rows to share.
+constexpr int64_t kPointsPerRound = 1 << 18;
+
+void PutReal(unsigned char* at, long double v) { std::memcpy(at, &v, 10); }
+long double GetReal(const unsigned char* at) {
+  long double v = 0;
+  std::memcpy(&v, at, 10);
+  return v;
+}
+void PutInt(unsigned char* at, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(u >> (8 * b));
+}
+int32_t GetInt(const unsigned char* at) {
+  uint32_t u = 0;
+  for (int b = 0; b < 4; ++b) u |= static_cast<uint32_t>(at[b]) << (8 * b);
+  return static_cast<int32_t>(u);
+}
+
+bool SquaredBelowFloor(long double d) { return d < kDenominatorFloor; }
+
+// One row of the grid as it goes to the files, with the progress captions of its points.
+struct RowOutput {
+  std::vector<unsigned char> records;
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> progress;
+};
+
+struct GridAxes {
+  std::vector<long double> sigma, freq;  // [0..n-1], by repeated addition
+};
+
+GridAxes GridCoordinates(const SurfaceGridRequest& r) {
+  GridAxes a;
+  const int32_t n = r.n;
+  const long double dSigma = (r.x2 - r.x1) / (n - 1);
+  const long double dFreq = (r.y2 - r.y1) / (n - 1);
+  a.sigma.resize(static_cast<size_t>(n));
+  a.freq.resize(static_cast<size_t>(n));
+  long double f = r.y1 - dFreq;
+  for (int32_t i = 0; i < n; ++i) a.freq[static_cast<size_t>(i)] = f = f + dFreq;
+  long double s = r.x1 - dSigma;
+  for (int32_t j = 0; j < n; ++j) a.sigma[static_cast<size_t>(j)] = s = s + dSigma;
+  return a;
+}
+
+void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const GridAxes& axes, int32_t i,
+                int64_t firstIndex, bool withProgress, PointSolverStorage& storage, RowOutput& out) {
+  const int32_t n = r.n;
+  out.records.assign(static_cast<size_t>(n) * kSurfaceRecordSize, 0);
+  out.text.clear();
+  out.progress.clear();
+  const long double f = axes.freq[static_cast<size_t>(i - 1)];
+  for (int32_t j = 1; j <= n; ++j) {
+    const long double s = axes.sigma[static_cast<size_t>(j - 1)];
+    const long double sigma = s * r.unitFactor, omega = f * r.unitFactor;
+    ComplexValue g;
+    long double height = SurfaceMagnitude(model, storage, sigma, omega, &g);
+    if (height > r.poleLimit) height = r.poleLimit;
+    const SurfaceRecord rec{s, f, height, i, j};
+    EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
+    out.text += SurfaceTextLine(rec);
+    const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
+    if (withProgress && index % 40 == 0)
+      out.progress.emplace_back(PointPositionCaption(sigma, omega), PointValueCaption(g));
+  }
+}
+
+bool WriteAll(std::FILE* f, const void* data, size_t size) {
+  return size == 0 || std::fwrite(data, 1, size, f) == size;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool Close(File& f) {
+  std::FILE* raw = f.release();
+  return std::fclose(raw) == 0;
+}
+
+}  // namespace
+
+void EncodeSurfaceRecord(const SurfaceRecord& r, unsigned char out[kSurfaceRecordSize]) {
+  std::memset(out, 0, kSurfaceRecordSize);
+  PutReal(out, r.x);
+  PutReal(out + 10, r.y);
+  PutReal(out + 20, r.z);
+  PutInt(out + 32, r.i);
+  PutInt(out + 36, r.j);
+}
+
+SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]) {
+  return {GetReal(in), GetReal(in + 10), GetReal(in + 20), GetInt(in + 32), GetInt(in + 36)};
+}
+
+std::string SurfaceRealText(long double value) {
+  if (!std::isfinite(value)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%12Lg", value);
+    return buf;
+  }
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
+  const char* e = std::strchr(digits, 'e');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%c%.5sE%c%04d", std::signbit(value) ? '-' : ' ', digits, exponent < 0 ? '-' : '+',
+                exponent < 0 ? -exponent : exponent);
+  return buf;
+}
+
+std::string SurfaceTextLine(const SurfaceRecord& r) {
+  char idx[40];
+  std::snprintf(idx, sizeof idx, "  %4d  %4d\r\n", r.i, r.j);
+  return SurfaceRealText(r.x) + "  " + SurfaceRealText(r.y) + "  " + SurfaceRealText(r.z) + idx;
+}
+
+bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) {
+  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
+  // The same squared magnitudes the guarded transfer functions divide by.
+  auto inverseVanishes = [&](long double c) {
+    const long double h = sigma * c, l = w * c;
+    return SquaredBelowFloor(h * h + l * l);
+  };
+  for (int32_t k = 1; k <= n; ++k) {
+    const ModelBlock& b = model.Blocks[static_cast<size_t>(k)];
+    const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
+    switch (b.Code) {
+      case CodePT1: {
+        const long double a = 1.0L + sigma * c2, bb = w * c2;
+        if (SquaredBelowFloor(a * a + bb * bb)) return true;
+        break;
+      }
+      case CodeI:
+        if (inverseVanishes(c1)) return true;
+        break;
+      case CodePI:
+      case CodePID:
+        if (inverseVanishes(c2)) return true;
+        break;
+      case CodeBandPass:
+      case CodeBandStop: {
+        const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
+        const long double g = sigma * sigma - w * w + dw * sigma + w0 * w0;
+        const long double m = 2.0L * sigma + dw;
+        if (SquaredBelowFloor(g * g + w * w * m * m)) return true;
+        break;
+      }
+      default: break;
+    }
+  }
+  return false;
+}
+
+long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
+                             long double omega, ComplexValue* value) {
+  const SolveStatus status = SolvePoint(model, storage, sigma, omega);
+  const int32_t last = std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1;
+  const ComplexValue g = storage.solution[static_cast<size_t>(last)];
+  if (value) *value = g;
+  if (status != SolveStatus::Solved || AtBlockPole(model, sigma, omega)) return kSurfaceHeightCap;
+  const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
+  // An overflow (infinity or NaN) stands for a pole as well.
+  return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;
+}
+
+bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, const SurfaceGridFiles& files,
+                 int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
+  const int32_t n = request.n;
+  if (n < 2) {
+    error = "a grid needs at least 2 points per axis";
+    return false;
+  }
+  File binary(std::fopen(files.binaryPath.c_str(), "wb"));
+  if (!binary) {
+    error = "cannot create " + files.binaryPath;
+    return false;
+  }
+  File text(std::fopen(files.textPath.c_str(), "wb"));
+  if (!text) {
+    error = "cannot create " + files.textPath;
+    return false;
+  }
+  const GridAxes axes = GridCoordinates(request);
+  const int64_t firstIndex = lastPointIndex;
+  const bool withProgress = static_cast<bool>(progress);
+
+  const int32_t roundRows = static_cast<int32_t>(std::clamp<int64_t>(kPointsPerRound / n, 1, n));
+  int32_t threads = request.threads > 0 ? request.threads : static_cast<int32_t>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, roundRows);
+
+  std::vector<RowOutput> rows(static_cast<size_t>(roundRows));
+  std::atomic<int32_t> nextRow{0};
+  int32_t roundBegin = 1, roundEnd = 1;  // rows [roundBegin, roundEnd) of this round
+  bool finished = false;
+  std::barrier<> sync(threads);
+
+  auto work = [&](PointSolverStorage& storage) {
+    for (int32_t r; (r = nextRow.fetch_add(1)) < roundEnd - roundBegin;)
+      ComputeRow(model, request, axes, roundBegin + r, firstIndex, withProgress, storage,
+                 rows[static_cast<size_t>(r)]);
+  };
+  // The helpers wait for a round, work through its rows and meet the caller at its end.
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<size_t>(threads - 1));
+  for (int32_t t = 1; t < threads; ++t)
+    pool.emplace_back([&] {
+      auto storage = std::make_unique<PointSolverStorage>();
+      for (;;) {
+        sync.arrive_and_wait();
+        if (finished) return;
+        work(*storage);
+        sync.arrive_and_wait();
+      }
+    });
+
+  auto storage = std::make_unique<PointSolverStorage>();
+  bool ok = true;
+  for (int32_t begin = 1; begin <= n && ok; begin += roundRows) {
+    roundBegin = begin;
+    roundEnd = std::min(n + 1, begin + roundRows);
+    nextRow = 0;
+    sync.arrive_and_wait();
+    work(*storage);
+    sync.arrive_and_wait();
+    for (int32_t r = 0; r < roundEnd - roundBegin && ok; ++r) {
+      const RowOutput& row = rows[static_cast<size_t>(r)];
+      for (const auto& [position, value] : row.progress) progress(position, value);
+      if (!WriteAll(binary.get(), row.records.data(), row.records.size())) {
+        error = "cannot write " + files.binaryPath;
+        ok = false;
+      } else if (!WriteAll(text.get(), row.text.data(), row.text.size())) {
+        error = "cannot write " + files.textPath;
+        ok = false;
+      }
+    }
+  }
+  finished = true;
+  sync.arrive_and_wait();
+  for (std::thread& t : pool) t.join();
+
+  lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
+  if (!Close(binary) && ok) {
+    error = "cannot write " + files.binaryPath;
+    ok = false;
+  }
+  if (!Close(text) && ok) {
+    error = "cannot write " + files.textPath;
+    ok = false;
+  }
+  return ok;
+}
+
+bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& range, std::string& error) {
+  File in(std::fopen(binaryPath.c_str(), "rb"));
+  if (!in || n < 1) {
+    error = "cannot read " + binaryPath;
+    return false;
+  }
+  const int64_t total = static_cast<int64_t>(n) * n;
+  std::vector<unsigned char> buf(static_cast<size_t>(std::min<int64_t>(total, 4096)) * kSurfaceRecordSize);
+  bool first = true;
+  long double lo = 0, hi = 0;
+  for (int64_t done = 0; done < total;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(total - done, 4096));
+    if (std::fread(buf.data(), kSurfaceRecordSize, want, in.get()) != want) {
+      error = "cannot read " + binaryPath + ": the file holds fewer than n * n records";
+      return false;
+    }
+    for (size_t k = 0; k < want; ++k) {
+      const long double z = GetReal(buf.data() + k * kSurfaceRecordSize + 20);
+      if (first) {
+        lo = hi = z;
+        first = false;
+      }
+      lo = std::min(lo, z);
+      hi = std::max(hi, z);
+    }
+    done += static_cast<int64_t>(want);
+  }
+  range.zMax = hi;
+  range.zMin = lo;
+  return true;
+}
+
+bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long double x2, long double y1,
+               long double y2, const HeightRange& range, std::string& error) {
+  File io(std::fopen(binaryPath.c_str(), "r+b"));
+  if (!io || n < 1) {
+    error = "cannot open " + binaryPath;
+    return false;
+  }
+  auto unit = [](long double v, long double lo, long double hi) {
+    const long double width = hi - lo;
+    return width != 0 ? (v - lo) / width : 0.0L;
+  };
+  const int64_t total = static_cast<int64_t>(n) * n;
+  std::vector<unsigned char> buf(static_cast<size_t>(std::min<int64_t>(total, 4096)) * kSurfaceRecordSize);
+  for (int64_t done = 0; done < total;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(total - done, 4096));
+    const long offset = static_cast<long>(done * kSurfaceRecordSize);
+    if (std::fseek(io.get(), offset, SEEK_SET) != 0 ||
+        std::fread(buf.data(), kSurfaceRecordSize, want, io.get()) != want) {
+      error = "cannot read " + binaryPath + ": the file holds fewer than n * n records";
+      return false;
+    }
+    for (size_t k = 0; k < want; ++k) {
+      unsigned char* rec = buf.data() + k * kSurfaceRecordSize;
+      PutReal(rec, unit(GetReal(rec), x1, x2));
+      PutReal(rec + 10, unit(GetReal(rec + 10), y1, y2));
+      PutReal(rec + 20, unit(GetReal(rec + 20), range.zMin, range.zMax));
+    }
+    if (std::fseek(io.get(), offset, SEEK_SET) != 0 ||
+        std::fwrite(buf.data(), kSurfaceRecordSize, want, io.get()) != want) {
+      error = "cannot write " + binaryPath;
+      return false;
+    }
+    done += static_cast<int64_t>(want);
+  }
+  if (!Close(io)) {
+    error = "cannot write " + binaryPath;
+    return false;
+  }
+  return true;
+}
+
+bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error) {
+  file.in = std::ifstream(binaryPath, std::ios::binary);
+  file.n = n;
+  file.failed = !file.in;
+  if (file.failed) error = "cannot read " + binaryPath;
+  return !file.failed;
+}
+
+SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
+  if (file.failed || i < 1 || i > file.n || j < 1 || j > file.n) {
+    file.failed = true;
+    return {};
+  }
+  const std::streamoff at =
+      (static_cast<std::streamoff>(i - 1) * file.n + (j - 1)) * static_cast<std::streamoff>(kSurfaceRecordSize);
+  unsigned char rec[kSurfaceRecordSize];
+  file.in.seekg(at);
+  if (!file.in.read(reinterpret_cast<char*>(rec), kSurfaceRecordSize)) {
+    file.failed = true;
+    return {};
+  }
+  const SurfaceRecord r = DecodeSurfaceRecord(rec);
+  return {r.x, r.y, r.z};
+}
+
+}  // namespace tavo

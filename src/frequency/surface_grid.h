@@ -1,0 +1,107 @@
+// The grid of |G(sigma + j*omega)| for the 3D surface and its two files.
+//
+//   ComputeGrid      n x n heights, written to "3DDATEN.DPL" (40-byte records) and "3D_dat.txt"
+//   FindHeightRange  smallest and largest height in the binary file
+//   Normalize        every record rewritten in place with x, y, z in [0, 1]
+//   ReadSurfacePoint the normalized points for the drawing
+//
+// Heights: |G| limited to 100, then to the pole limit. A point on a pole gets the cap: the solver
+// finds the system singular there, or a block's own denominator vanishes (where the guarded
+// formula would give 0). So every height depends on its point alone, whatever order and thread
+// evaluate it.
+//
+// Record layout (little-endian): sigma, frequency, height as 80-bit reals at 0, 10, 20; two zero
+// bytes; i (frequency index) and j (sigma index) as int32 at 32 and 36. Record (i, j) is number
+// (i - 1) * n + (j - 1).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frequency/complex_solver.h"
+#include "frequency/frequency_model.h"
+#include "plot/floating_horizon.h"
+
+namespace tavo {
+
+constexpr const char* kSurfaceBinaryFileName = "3DDATEN.DPL";
+constexpr const char* kSurfaceTextFileName = "3D_dat.txt";
+constexpr int kSurfaceRecordSize = 40;
+constexpr long double kSurfaceHeightCap = 100.0L;
+
+struct SurfaceRecord {
+  long double x = 0;  // sigma (panel unit), normalized: [0, 1]
+  long double y = 0;  // frequency (panel unit), normalized: [0, 1]
+  long double z = 0;  // height, normalized: [0, 1]
+  int32_t i = 0;      // frequency index 1..n
+  int32_t j = 0;      // sigma index 1..n
+};
+
+void EncodeSurfaceRecord(const SurfaceRecord& record, unsigned char out[kSurfaceRecordSize]);
+SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]);
+
+// " 1.000E+0000": sign or blank, one digit, 3 decimals, a signed 4-digit exponent.
+std::string SurfaceRealText(long double value);
+// sigma, frequency, height, i in 4, j in 4, separated by two blanks, ended by CR LF.
+std::string SurfaceTextLine(const SurfaceRecord& record);
+
+// A block's squared-magnitude denominator vanishes at (sigma, omega): the point lies on the
+// block's own pole. The sample-and-hold's zero at s = 0 is no pole (its value tends to 1) and is
+// not counted.
+bool AtBlockPole(const FrequencyModel& model, long double sigma, long double omega);
+
+// |G| at one point limited to 100, with a pole point at exactly 100. value, when given, receives
+// G as the solver left it (for the progress caption).
+long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
+                             long double omega, ComplexValue* value = nullptr);
+
+struct SurfaceGridRequest {
+  // Ranges in the panel's unit; the evaluation multiplies them by unitFactor (2 pi for Hz).
+  long double x1 = -4, x2 = 0;  // sigma
+  long double y1 = 0, y2 = 4;   // frequency
+  int32_t n = 25;               // points per axis, at least 2
+  long double unitFactor = 6.2831855f;
+  long double poleLimit = 2.0L;
+  int32_t threads = 1;  // 0: every core
+};
+
+struct SurfaceGridFiles {
+  std::string binaryPath = kSurfaceBinaryFileName;
+  std::string textPath = kSurfaceTextFileName;
+};
+
+// Evaluates and writes the grid. Frequency and sigma advance by repeated addition of their steps
+// in 80-bit reals, sigma restarting from x1 on every row. Rows are shared among the threads; the
+// files are the same byte for byte whatever their number. lastPointIndex counts the points
+// (LastPointIndex); progress, called on the caller's thread in point order, gets the two captions
+// for every point whose index is a multiple of 40. False with an English reason when a file cannot
+// be written whole.
+bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, const SurfaceGridFiles& files,
+                 int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error);
+
+struct HeightRange {
+  long double zMax = 0;
+  long double zMin = 0;
+};
+
+// The range of the heights of the n x n records.
+bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& range, std::string& error);
+
+// x := (sigma - x1) / (x2 - x1), y := (f - y1) / (y2 - y1), z := (height - zMin) / (zMax - zMin) for
+// every record, in place. An empty range maps to 0: a flat surface lies flat on the floor.
+bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long double x2, long double y1,
+               long double y2, const HeightRange& range, std::string& error);
+
+// The normalized points of the file for DrawSurface, read as the drawing asks for them. A point
+// that cannot be read is (0, 0, 0) and marks the reader failed.
+struct SurfacePointFile {
+  std::ifstream in;
+  int32_t n = 0;
+  bool failed = false;
+};
+bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error);
+SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j);
+
+}  // namespace tavo

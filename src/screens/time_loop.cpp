@@ -1,0 +1,233 @@
+// The time loop without converters: set-up of the plot and the recording, the stepping with its
+// thinning of curve points, the time windows, and the end of the run with the script conversion.
+#include "screens/time_loop.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "device/screen_device.h"
+#include "draw/plot_screen_sink.h"
+#include "plot/plot_layer.h"
+#include "plot/time_script.h"
+#include "screens/curve_data_file.h"
+#include "screens/time_plot.h"
+#include "ui/app_context.h"
+#include "ui/dialogs.h"
+#include "simulation/simulation_driver.h"
+#include "ui/run_messages.h"
+
+namespace tavo {
+
+bool TimeAxisUsable(App& app) {
+  const Diagram& g = app.diagram;
+  if (g.TimeAxisRange > 0 && std::isfinite(g.TimeAxisRange) && std::isfinite(g.YFactor)) return true;
+  InfoBox(app, "; L\xE4nge der Zeitachse mu\xDF ; gr\xF6\xDF""er als 0 sein! ;");
+  return false;
+}
+
+namespace {
+
+// A curve point is handed to the plot once its path since the last one exceeds this (of the plot).
+constexpr double kDrawThreshold = 1.0 / 480.0;
+
+// Everything the run draws and records with, made once before the first step.
+struct LoopState {
+  explicit LoopState(Device& d) : sink(d) { layer.screen = &sink; }
+  ScreenPlotSink sink;
+  PlotLayer layer;
+  TimePlot plot;
+  ScriptPieceLines lines;
+  CurveDataFile curveData;
+  bool recording = false;
+  // Per block number: the last point handed to the plot and the path since, in frame units.
+  std::array<double, kMaxBlocks + 1> lastTime{}, lastValue{}, accumulated{};
+};
+
+void SetWindowFrame(App& app, LoopState& s, double start, double end) {
+  const float y = static_cast<float>(app.diagram.YFactor);
+  if (y > 0) {
+    SetPlotWindow(app, s.layer, s.plot, static_cast<float>(start), static_cast<float>(end), 0, y);
+  } else {
+    SetPlotWindow(app, s.layer, s.plot, static_cast<float>(start), static_cast<float>(end), y, -y);
+  }
+}
+
+// The recording files of step 7; a file that cannot be made is reported and left out.
+void OpenRecording(App& app, LoopState& s) {
+  SimulationRun& run = *app.sim.run;
+  std::vector<TimeScriptBlock> blocks;
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    if (!run.OutputChosen[b]) continue;
+    const ElementCell& cell = Element(app.diagram, run.BlockCell[b][0], run.BlockCell[b][1]);
+    blocks.push_back({cell.label, cell.plotColor});
+  }
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!OpenTimeScriptTemp(s.layer, here, blocks)) {
+    ErrorPopup(app.dev, std::string(" Die Datei ") + kTimeScriptTempName + " kann nicht angelegt werden! ");
+  }
+  if (!OpenCurveDataFile(s.curveData, kCurveDataFileName)) {
+    ErrorPopup(app.dev, std::string(" Die Datei ") + kCurveDataFileName + " kann nicht angelegt werden! ");
+  }
+  int32_t output = 0;
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    if (run.OutputChosen[b]) WriteCurveDataLine(s.curveData, ++output, 0.0L, run.BlockOutput[b]);
+  }
+}
+
+// Step 10: the points file closed, the script converted under the name the pacing gives.
+void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double windowStart, double windowEnd,
+                     TimeLoopResult& result) {
+  if (!CloseCurveDataFile(s.curveData)) {
+    ErrorPopup(app.dev, std::string(" Die Datei ") + kCurveDataFileName + " ist unvollst\xE4ndig! ");
+    result.recordingFailed = true;
+  }
+  const bool tempWhole = CloseTimeScriptTemp(s.layer);
+  if (!tempWhole) result.recordingFailed = true;
+  const std::string name = pacing.ScriptName();
+  if (!IsScriptNameGiven(name)) return;
+  const size_t first = name.find_first_not_of(' ');
+  const std::string path = name.substr(first);
+  if (ConvertTimeScript(s.layer, path, static_cast<float>(windowStart), static_cast<float>(windowEnd),
+                        static_cast<float>(app.diagram.YFactor))) {
+    result.scriptPath = path;
+  } else {
+    ErrorPopup(app.dev, " Die Script-Datei " + path + " konnte nicht geschrieben werden! ");
+    result.recordingFailed = true;
+  }
+}
+
+}  // namespace
+
+TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float top, float right, float bottom,
+                           double endTime, double axisRange) {
+  Device& d = app.dev;
+  SimulationState& sim = app.sim;
+  SimulationRun& run = *sim.run;
+  WindowRun windowRun(app);
+  TimeLoopResult result;
+
+  // 1
+  const Viewport keptViewport = GetViewSettings(d);
+  const TextSettings keptText = GetTextSettings(d);
+  int keptStyle, keptPattern, keptThickness;
+  GetLineSettings(d, keptStyle, keptPattern, keptThickness);
+  auto s = std::make_unique<LoopState>(d);
+  s->layer.AcadDialect = app.config.AcadDialect;
+  s->recording = app.options.acadRecording;
+  bool unstable = false;
+
+  // 2
+  ClearViewPort(d);
+  double t = 0;
+  sim.SimTime = 0;
+  double windowStart = 0, windowEnd = axisRange;
+
+  // 3, 4
+  BeginTimePlot(app, s->plot, left, top, right, bottom);
+  SetLegendPlace(s->plot, true, 0.92f, 0.1f);
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    if (!run.OutputChosen[b]) continue;
+    StartCurve(s->plot, b, 0, static_cast<double>(run.BlockOutput[b]));
+    AddLegendEntry(s->plot, {run.BlockCell[b][0], run.BlockCell[b][1]}, app.diagram);
+  }
+
+  // 5, 6
+  DrawLegend(app, s->plot);
+  SetWindowFrame(app, *s, windowStart, windowEnd);
+  SetLineStyle(d, 0, 0, 1);
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    s->lastTime[b] = 0;
+    s->lastValue[b] = static_cast<double>(run.BlockOutput[b]);
+    s->accumulated[b] = 0;
+  }
+
+  // 7
+  if (s->recording) OpenRecording(app, *s);
+
+  // 8
+  const double dt = app.diagram.IterationInterval;
+  bool stop = false;
+  do {
+    t += dt;
+    sim.SimTime = t;
+    SimulationStep(windowRun.ctx);
+    ++result.steps;
+    if (!sim.SimOK) {
+      // The step's updates were skipped; a run without its signal cannot go on.
+      result.end = TimeLoopEnd::Failed;
+      stop = true;
+    } else {
+      const PlotFrame& f = s->layer.frame;
+      int32_t output = 0;
+      for (int32_t b = 1; b <= run.blockCount; ++b) {
+        const long double out = run.BlockOutput[b];
+        if (OutputOutOfRange(out) && !unstable) {
+          ReportInstability(windowRun.ctx);
+          unstable = true;
+        }
+        if (!run.OutputChosen[b]) continue;
+        ++output;
+        const double y = static_cast<double>(out);
+        const float du = FrameU(f, static_cast<float>(t)) - FrameU(f, static_cast<float>(s->lastTime[b]));
+        const float dv = FrameV(f, static_cast<float>(y)) - FrameV(f, static_cast<float>(s->lastValue[b]));
+        s->accumulated[b] += std::sqrt(static_cast<double>(du) * du + static_cast<double>(dv) * dv);
+        s->lastTime[b] = t;
+        s->lastValue[b] = y;
+        if (s->accumulated[b] > kDrawThreshold || t > endTime) {
+          ElementCell& cell = Element(app.diagram, run.BlockCell[b][0], run.BlockCell[b][1]);
+          SetDrawColor(d, cell.frameColor);
+          DrawCurveSegment(app, s->layer, s->plot, b, cell.frameLineStyle, cell.frameThickness, cell.frameColor, t, y,
+                           s->lines);
+          if (s->recording) {
+            WriteTimeScriptLines(s->layer, output, s->lines);
+            WriteCurveDataLine(s->curveData, output, t, out);
+          }
+          s->accumulated[b] = 0;
+        }
+      }
+    }
+    if (!stop && t > windowEnd) {
+      pacing.BeforeNextWindow();
+      ClearViewPort(d);
+      windowStart += axisRange;
+      windowEnd += axisRange;
+      SetDrawColor(d, app.shell.drawColorIndex);
+      SetWindowFrame(app, *s, windowStart, windowEnd);
+      DrawLegend(app, s->plot);
+    }
+    const bool clicked = pacing.PollStop();
+    if (!stop) {
+      if (unstable) {
+        result.end = TimeLoopEnd::Unstable;
+        stop = true;
+      } else if (clicked) {
+        result.end = TimeLoopEnd::Stopped;
+        stop = true;
+      } else if (!(t <= endTime)) {
+        result.end = TimeLoopEnd::Complete;
+        stop = true;
+      }
+    }
+  } while (!stop);
+  result.lastTime = t;
+
+  // 9
+  SetDrawColor(d, app.shell.drawColorIndex);
+  pacing.PlotFinished();
+
+  // 10
+  if (s->recording) FinishRecording(app, *s, pacing, windowStart, windowEnd, result);
+
+  // 11
+  ClearScreen(d);
+  SetViewPort(d, keptViewport.x1, keptViewport.y1, keptViewport.x2, keptViewport.y2, keptViewport.clip);
+  SetTextSettings(d, keptText);
+  SetLineStyle(d, keptStyle, keptPattern, keptThickness);
+  return result;
+}
+
+}  // namespace tavo
