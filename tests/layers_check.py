@@ -24,9 +24,9 @@ BELOW["screens"] = BELOW["editor"] | {"editor"}
 BELOW["shell"] = BELOW["screens"] | {"screens"}
 BELOW["app"] = BELOW["shell"] | {"shell", "device/qt"}
 # The command-line companion runs on the pure core; its picture commands draw with the screens.
-BELOW["cli"] = PURE | {"cli"}
-BELOW["cli/pictures"] = BELOW["shell"] | {"cli", "screens"}
-QT_ALLOWED = {"device", "device/qt", "app"}
+BELOW["cli"] = PURE | {"cli", "cli/pictures"}
+BELOW["cli/pictures"] = BELOW["shell"] | {"shell", "cli"}
+QT_ALLOWED = {"device", "device/qt", "app", "cli/pictures"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

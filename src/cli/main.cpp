@@ -11,8 +11,10 @@
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/freq_command.h"
+#include "cli/pictures/picture_commands.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_output.h"
+#include "cli/surface_command.h"
 #include "diagram/dwk_file.h"
 #include "text/cp1252_text.h"
 
@@ -29,6 +31,8 @@ const char* kUsage =
     "                          (--force writes what was read of a file with problems)\n"
     "  simulate ...            run the time simulation (see tavo-cli simulate --help)\n"
     "  freq ...                frequency response as CSV (see tavo-cli freq --help)\n"
+    "  surface ...             |G(s)| on a grid, its files and line segments (see tavo-cli surface --help)\n"
+    "  plot ...                the time plot as PNG and script files (see tavo-cli plot --help)\n"
     "  --help                  show this text\n"
     "\n"
     "Exit status: 0 the file was read whole, 1 the reader met a problem,\n"
@@ -248,9 +252,9 @@ static int RunCommand(int argc, char** argv) {
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
   if (command == "freq") return RunFreqCommand(rest);
-  if (command == "simulate") {
-    return RunSimulateCommand(rest);
-  }
+  if (command == "surface") return RunSurfaceCommand(rest);
+  if (command == "simulate") return RunSimulateCommand(rest);
+  if (command == "plot") return RunPictureCommand(command, argc, argv, rest);
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
   return kExitUsage;

@@ -1,7 +1,10 @@
 // `tavo-cli simulate`: the run core of the time simulation without a window, with CSV on stdout.
 #include "cli/simulate_command.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +36,16 @@ const char* kSimulateUsage =
     "  --blocks all          every block\n"
     "  --blocks C,R;C,R...   the blocks in these cells (columns in block order)\n"
     "  --end T               end time instead of the file's\n"
-    "  --dt DT               step instead of the file's iteration interval (DT > 0)\n"
+    "  --dt DT               step instead of the file's iteration interval (DT > 0);\n"
+    "                        a run of more than 100 million steps is refused\n"
     "  --every N             keep every N-th step (t = 0 and the last step are always kept)\n"
     "  --external NAME.dta   the file of external-signal sources (the window asks for it)\n"
     "  --help                show this text\n"
     "\n"
     "The converter card is never accessed: A/D inputs stay 0 and D/A outputs only pass their\n"
     "input on, as in the run without converters; a diagram with converters runs that loop too.\n"
-    "The program's messages go to stderr in German.\n"
+    "The program's messages go to stderr in German. On a terminal, a run longer than a second\n"
+    "shows its progress there.\n"
     "\n"
     "Exit status: 0 the run went to its end, 1 the run was refused or stopped (instability, a\n"
     "vanished external file; the rows up to the stop are written), 2 usage error or a diagram\n"
@@ -101,6 +106,33 @@ void AppendNumber(std::string& out, double v) {
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
   out.append(buf, p);
 }
+
+// About a minute of a small diagram's steps; a run beyond it is a mistyped step or end time.
+constexpr double kMaxSteps = 1e8;
+
+// A line on a terminal's stderr that says how far a long run has come, rewritten in place.
+class RunProgress {
+ public:
+  explicit RunProgress(double end) : end_(end), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+  ~RunProgress() {
+    if (written_) std::fputs("\n", stderr);
+  }
+  void at(long step, double t) {
+    if (!shown_ || step % 4096 != 0) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
+    last_ = now;
+    written_ = true;
+    std::fprintf(stderr, "\rt = %.6g of %.6g (%d %%)", t, end_, static_cast<int>(100.0 * t / end_));
+    std::fflush(stderr);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  double end_;
+  bool shown_, written_ = false;
+  Clock::time_point start_, last_;
+};
 
 struct SimulateOptions {
   std::string file;
@@ -204,6 +236,13 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tavo-cli simulate: the end time is not a finite number\n");
     return kExitUsage;
   }
+  if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
+    std::fprintf(stderr,
+                 "tavo-cli simulate: the run would take %.3g steps (end time %.15g, step %.15g); at most %.0f "
+                 "steps are run\n",
+                 std::floor(g.EndTime / g.IterationInterval) + 1, g.EndTime, g.IterationInterval, kMaxSteps);
+    return kExitProblem;
+  }
   if (o.haveExternal) {
     state->externalFileName = o.external;
     state->externalNamePreset = true;
@@ -279,7 +318,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   const double dt = g.IterationInterval;
   int status = kExitOk;
   bool unstable = false, last = false;
+  RunProgress progress(g.EndTime);
   for (long step = 1; !last && !outputFailed; ++step) {
+    progress.at(step, sim.SimTime);
     sim.SimTime += dt;
     SimulationStep(ctx);
     if (!sim.SimOK) {

@@ -42,8 +42,17 @@ ClockTime ConsoleHost::timeOfDay() {
 }
 
 void ConsoleHost::printMessage(const std::string& message) {
-  std::string line = Cp1252ToUtf8(Trimmed(message)) + "\n";
-  std::fputs(line.c_str(), stderr);
+  // The lines the box would show: ";" separates them, and the box's empty lines are left out.
+  std::string lines;
+  size_t from = 0;
+  while (from <= message.size()) {
+    size_t semi = message.find(';', from);
+    if (semi == std::string::npos) semi = message.size();
+    const std::string line = Trimmed(message.substr(from, semi - from));
+    if (!line.empty()) lines += Cp1252ToUtf8(line) + "\n";
+    from = semi + 1;
+  }
+  std::fputs(lines.c_str(), stderr);
   std::fflush(stderr);
   ++messagesPrinted;
 }

@@ -42,7 +42,7 @@ class ConsoleHost : public Host {
   bool takeStartRequested() override { return false; }
 
   bool consoleMessages() const override { return true; }
-  // Writes the Windows-1252 text to stderr as UTF-8, one line.
+  // Writes the Windows-1252 text to stderr as UTF-8, one line for each line the box would show.
   void printMessage(const std::string& message) override;
 
   int argumentCount() const override { return static_cast<int>(arguments_.size()); }

@@ -46,7 +46,8 @@ bool ConvertPanelReal(const std::string& text, double& value) {
   if (p != t.data() + t.size()) return false;
   if (ec == std::errc::result_out_of_range) {
     // An underflow is a zero; an overflow no number.
-    if (std::fabs(v) > 1.0) return false;
+    const size_t e = t.find_first_of("eE");
+    if (e == std::string_view::npos || e + 1 >= t.size() || t[e + 1] != '-') return false;
     v = 0;
   } else if (ec != std::errc() || !std::isfinite(v)) {
     return false;
@@ -115,8 +116,10 @@ PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings&
   PanelMarks marks;
   bool valid = true;
 
+  // A bound that is no number is not compared with the other one.
   double lower = 0;
-  if (!ConvertPanelReal(t.lowerFreq, lower) || (!surface && lower <= 0)) {
+  const bool lowerNumber = ConvertPanelReal(t.lowerFreq, lower);
+  if (!lowerNumber || (!surface && lower <= 0)) {
     valid = false;
     marks.lowerFreq = true;
   }
@@ -124,7 +127,7 @@ PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings&
   model.StartFrequency = lower;
 
   double upper = 0;
-  if (!ConvertPanelReal(t.upperFreq, upper) || lower >= upper) {
+  if (!ConvertPanelReal(t.upperFreq, upper) || (lowerNumber && lower >= upper)) {
     valid = false;
     marks.upperFreq = true;
   }
@@ -133,14 +136,15 @@ PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings&
 
   if (surface) {
     double left = 0;
-    if (!ConvertPanelReal(t.sigmaLeft, left)) {
+    const bool leftNumber = ConvertPanelReal(t.sigmaLeft, left);
+    if (!leftNumber) {
       marks.sigmaLeft = true;
     } else {
       s.SigmaLeft = left;
     }
     model.SigmaLeft = left;
     double right = 0;
-    if (!ConvertPanelReal(t.sigmaRight, right) || right <= left) {
+    if (!ConvertPanelReal(t.sigmaRight, right) || (leftNumber && right <= left)) {
       marks.sigmaRight = true;
     } else {
       s.SigmaRight = right;

@@ -84,6 +84,8 @@ void WindowRunEvents::report(const RunEvent& e) {
 
 bool WindowRunEvents::askExternalFileName(std::string& name) {
   Device& d = app_.dev;
+  // A host without windows has no one to type the name.
+  if (d.host && d.host->consoleMessages()) return false;
   const int32_t x1 = MaxX(d) / 3 * 2;
   SaveRegion(d, x1, 0, MaxX(d), 60);
   DrawRectangle(d, x1, 0, MaxX(d), 60);

@@ -173,6 +173,42 @@ TEST(SimulateCli, RefusedRunsExitWith1AndSayWhy) {
   }
 }
 
+// A run of more steps than anyone waits for is refused at once, with the count.
+TEST(SimulateCli, RunsBeyondReachAreRefusedWithTheirStepCount) {
+  SimHarness h;
+  h.block(1, 1, KindPT1, 1, 1);
+  h.source(1, 1, SignalStep, 1);
+  const std::string path = Save(h, "sim_cli_steps.dwk");
+  struct Case {
+    std::vector<std::string> options;
+    const char* count;
+  } const cases[] = {
+      {{"--dt", "1e-20"}, "2.5e+21 steps"},
+      {{"--end", "1e9"}, "1e+12 steps"},
+      {{"--end", "1e300", "--dt", "1e-300"}, "inf steps"},
+      {{"--end", "1", "--dt", "9.99e-9"}, "1e+08 steps"},  // just over the limit
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, 1) << c.count;
+    EXPECT_TRUE(r.out.empty()) << c.count;
+    EXPECT_NE(r.err.find("the run would take " + std::string(c.count)), std::string::npos) << r.err;
+  }
+}
+
+// On stderr a message comes as the lines its box shows, without the box's separators.
+TEST(SimulateCli, MessagesComeAsTheLinesOfTheirBox) {
+  SimHarness h;
+  h.block(1, 1, KindPT1, 1, 1);
+  h.source(1, 1, SignalStep, 1);
+  h.diagram.IterationInterval = 0;
+  const Result r = RunCli({Save(h, "sim_cli_lines.dwk")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Iterationsintervall mu\xC3\x9F gr\xC3\xB6\xC3\x9F" "er\nals 0 sein!\n");
+}
+
 TEST(SimulateCli, BandPassMessageGoesToStderrAndTheRunGoesOn) {
   SimHarness h(0.001);
   h.block(1, 1, KindBandPass, 1, 600, 1);

@@ -1,0 +1,263 @@
+// `tavo-cli freq`: model builder, frequ.dat in the working folder, read back, sweep, CSV on stdout.
+#include "cli/freq_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/console_messages.h"
+#include "text/cp1252_text.h"
+#include "cli/exit_status.h"
+#include "cli/standard_output.h"
+#include "diagram/dwk_file.h"
+#include "frequency/analysis_panel.h"
+#include "frequency/complex_solver.h"
+#include "frequency/frequency_sweep.h"
+#include "frequency/model_builder.h"
+#include "frequency/model_file.h"
+
+namespace tavo {
+
+namespace {
+
+// Windows-1252 text; printed as UTF-8. \xE4 \xF6 \xFC \xDF: a, o, u umlaut and sharp s.
+const char* kFreqUsage =
+    "Aufruf: tavo-cli freq DATEI.dwk [Optionen]\n"
+    "Berechnet den Frequenzgang G(jw) zwischen Eingangs- und Ausgangsblock des Blockschaltbilds,\n"
+    "schreibt das Blockmodell nach \"frequ.dat\" im aktuellen Verzeichnis (wie das Programm bei\n"
+    "\"Grafik G(jw)\"), liest es zur\xFC" "ck und gibt die Werte als CSV aus:\n"
+    "  f,omega,re,im,db,phase\n"
+    "eine Zeile je St\xFCtzstelle k = 0..N, logarithmisch von der unteren bis zur oberen Frequenz.\n"
+    "omega in rad/s; re, im, db (20 log10 |G|) und phase (Grad, -180 bis 180) wie gespeichert\n"
+    "(32 Bit); f = omega / Einheitenfaktor (2 pi f\xFCr Hz, 1 f\xFCr rad/s).\n"
+    "\n"
+    "Optionen:\n"
+    "  --in S,Z        Eingangsblock in Spalte S, Zeile Z (sonst aus der Datei)\n"
+    "  --out S,Z       Ausgangsblock in Spalte S, Zeile Z (sonst aus der Datei)\n"
+    "  --from F        untere Frequenz, > 0 (Vorgabe 0.01)\n"
+    "  --to F          obere Frequenz, gr\xF6\xDF" "er als die untere (Vorgabe 10)\n"
+    "  --points N      Anzahl der Frequenzintervalle N, 2 bis 5000 (Vorgabe 5000)\n"
+    "  --unit hz|rad   Frequenzen in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
+    "  --help          diesen Text zeigen\n"
+    "\n"
+    "Zahlen mit Dezimalpunkt, wahlweise mit Vorzeichen und Exponent (1.5E-2).\n"
+    "Ein Block ohne Frequenzgang (Zweipunktregler, I-Glied mit Begrenzung, Lose, D/A-Ausgang)\n"
+    "wird je Block mit \"System nicht durch Frequenzgang darstellbar!\" gemeldet; dann wird\n"
+    "kein frequ.dat geschrieben. Quellen geh\xF6ren nicht zum Modell.\n"
+    "Punkte ohne Wert (Division durch Null) haben leere Felder re, im, db, phase.\n"
+    "\n"
+    "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
+    "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar.\n";
+
+void Say(const std::string& cp1252) {
+  const std::string line = "tavo-cli freq: " + Cp1252ToUtf8(cp1252) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+// The builder's own messages, as the window shows them.
+void SayPlain(const std::string& cp1252) {
+  const std::string line = Cp1252ToUtf8(cp1252) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+bool ParseCell(const std::string& text, CellRef& c) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const char* b = text.data();
+  auto r1 = std::from_chars(b, b + comma, c.col);
+  auto r2 = std::from_chars(b + comma + 1, b + text.size(), c.row);
+  return r1.ec == std::errc() && r1.ptr == b + comma && r2.ec == std::errc() && r2.ptr == b + text.size();
+}
+
+struct FreqOptions {
+  std::string file;
+  bool haveIn = false, haveOut = false;
+  CellRef in, out;
+  std::string from = "0.01", to = "10", points = "5000";
+  float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
+};
+
+// -1 when the options are fine, otherwise the exit status.
+int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      // A failed write is reported once, when the program ends.
+      return WriteStandardOutput(Cp1252ToUtf8(kFreqUsage)) ? kExitOk : kExitUsage;
+    }
+    const bool takesValue =
+        a == "--in" || a == "--out" || a == "--from" || a == "--to" || a == "--points" || a == "--unit";
+    if (takesValue) {
+      if (i + 1 >= args.size()) {
+        Say(a + " braucht einen Wert!");
+        return kExitUsage;
+      }
+      const std::string& v = args[++i];
+      bool ok = true;
+      if (a == "--in") {
+        ok = ParseCell(v, o.in);
+        o.haveIn = true;
+      } else if (a == "--out") {
+        ok = ParseCell(v, o.out);
+        o.haveOut = true;
+      } else if (a == "--from") {
+        o.from = v;
+      } else if (a == "--to") {
+        o.to = v;
+      } else if (a == "--points") {
+        o.points = v;
+      } else if (v == "hz") {
+        o.unitFactor = 6.2831855f;
+      } else if (v == "rad") {
+        o.unitFactor = 1.0f;
+      } else {
+        ok = false;
+      }
+      if (!ok) {
+        Say("ung\xFCltiger Wert f\xFCr " + a + ": '" + v + "'");
+        return kExitUsage;
+      }
+      continue;
+    }
+    if (a.rfind("--", 0) == 0 || !o.file.empty()) {
+      Say("unerwartetes Argument '" + a + "' (tavo-cli freq --help)");
+      return kExitUsage;
+    }
+    o.file = a;
+  }
+  if (o.file.empty()) {
+    Say("keine Datei angegeben (tavo-cli freq --help)");
+    return kExitUsage;
+  }
+  return -1;
+}
+
+// The settings panel's checks on the option texts; messages for every field it would mark red.
+bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel& model) {
+  PanelTexts texts;
+  texts.lowerFreq = o.from;
+  texts.upperFreq = o.to;
+  texts.pointCount = o.points;
+  const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model);
+  double lower = 0, upper = 0;
+  const bool lowerNumber = ConvertPanelReal(o.from, lower);
+  if (marks.lowerFreq)
+    Say(lowerNumber ? "Die untere Frequenz muss gr\xF6\xDF" "er als 0 sein: '" + o.from + "'"
+                    : "Die untere Frequenz ist keine Zahl: '" + o.from + "'");
+  if (marks.upperFreq)
+    Say(!ConvertPanelReal(o.to, upper) ? "Die obere Frequenz ist keine Zahl: '" + o.to + "'"
+                                       : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" + o.to + "'");
+  if (marks.pointCount) Say("Die Anzahl der St\xFCtzstellen muss eine ganze Zahl von 2 bis 5000 sein: '" + o.points + "'");
+  return !marks.any();
+}
+
+// The cell must hold a transfer element.
+bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
+  if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
+  Say(std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
+      " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
+  return false;
+}
+
+void AppendValue(std::string& out, double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  out += buf;
+}
+
+
+}  // namespace
+
+int RunFreqCommand(const std::vector<std::string>& args) {
+  FreqOptions o;
+  if (int status = ParseOptions(args, o); status >= 0) return status;
+
+  AnalysisSettings settings;
+  auto model = std::make_unique<FrequencyModel>();
+  ClearModel(*model);
+  if (!TakeRanges(o, settings, *model)) return kExitUsage;
+
+  auto diagram = std::make_unique<Diagram>();
+  ResetDiagram(*diagram);
+  Diagram& g = *diagram;
+  DwkReadResult read;
+  std::string reason;
+  if (!ReadDiagramFile(o.file, g, read, &reason)) {
+    PrintOpenFailure(o.file, reason);
+    return kExitUsage;
+  }
+  for (const DwkReadResult::Problem& p : read.problems)
+    std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
+  if (!read.clean()) SayPlain(ReadProblemMessage(read));
+
+  TransferCells cells;
+  cells.input = o.haveIn ? o.in : g.FreqInputCell;
+  cells.output = o.haveOut ? o.out : g.FreqOutputCell;
+  cells.fixInput = cells.fixOutput = true;
+  if (!CheckCell(g, cells.input, "Eingangsblock") | !CheckCell(g, cells.output, "Ausgangsblock")) return kExitUsage;
+
+  // The temporary diagram file's text, as the block choice writes it.
+  g.FreqInputCell = cells.input;
+  g.FreqOutputCell = cells.output;
+  std::string dwkText;
+  WriteDiagram(g, dwkText);
+  auto tables = std::make_unique<ModelBuilderTables>();
+  if (!BuildFrequencyModel(dwkText, cells, *model, *tables, SayPlain)) return kExitProblem;
+
+  std::string error;
+  if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Locus, error)) {
+    Say("frequ.dat nicht schreibbar (" + error + ")");
+    return kExitUsage;
+  }
+  auto evaluated = std::make_unique<FrequencyModel>();
+  ClearModel(*evaluated);
+  if (!ReadModel(kModelFileName, AnalysisMode::Locus, *evaluated)) {
+    Say(kModelFileReadMessage);
+    return kExitUsage;
+  }
+
+  const int32_t n = settings.PointCount;
+  auto storage = std::make_unique<SweepStorage>();
+  auto table = std::make_unique<ResponseTable>();
+  if (!Sweep(*evaluated, o.unitFactor, n, *storage, *table, nullptr)) {
+    Say(kModelFileReadMessage);
+    return kExitUsage;
+  }
+  PlotRanges ranges;
+  DerivedValues(*table, n, ranges);
+
+  // A failed write ends the output; the program reports it once when it ends.
+  bool written = true;
+  std::string out = "f,omega,re,im,db,phase\n";
+  for (int32_t k = 0; k <= n; ++k) {
+    const ResponsePoint& p = table->points[k];
+    AppendValue(out, static_cast<double>(p.omega) / static_cast<double>(o.unitFactor));
+    out += ',';
+    AppendValue(out, p.omega);
+    if (p.defined) {
+      for (float v : {p.re, p.im, p.magnitudeDb, p.phaseDeg}) {
+        out += ',';
+        AppendValue(out, v);
+      }
+    } else {
+      out += ",,,,";
+    }
+    out += '\n';
+    if (out.size() > (1u << 16)) {
+      written = WriteStandardOutput(out);
+      out.clear();
+      if (!written) break;
+    }
+  }
+  if (written) written = WriteStandardOutput(out);
+  if (!written) return kExitUsage;
+  if (table->undefinedCount > 0)
+    Say("Frequenzgang an " + std::to_string(table->undefinedCount) +
+        " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");
+  return kExitOk;
+}
+
+}  // namespace tavo
