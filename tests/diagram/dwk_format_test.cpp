@@ -465,6 +465,8 @@ struct HostileCase {
   bool stopped;
   int32_t stopLine;
 };
+// The test list names a case by what it tries, never by its bytes (which hold addresses).
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
 
 std::string Connection37(const std::string& first5, const std::string& corners = "") {
   std::string c = corners;

@@ -12,6 +12,8 @@
 #include "diagram/diagram_model.h"
 #include "diagram/dwk_file.h"
 
+#include "support/stable_names.h"
+
 namespace tavo {
 namespace {
 
@@ -93,6 +95,8 @@ struct Example {
   const char* file;
   std::function<void(Diagram&)> build;
 };
+// The test list names a case by its file, never by its bytes (which hold addresses).
+void PrintTo(const Example& e, std::ostream* os) { *os << e.file; }
 
 class Examples : public ::testing::TestWithParam<Example> {};
 
@@ -129,5 +133,9 @@ INSTANTIATE_TEST_SUITE_P(All, Examples,
                            return n.substr(0, n.find('.'));
                          });
 
+
+TEST(StableNames, NoParameterIsNamedByItsBytes) {
+  EXPECT_EQ(TestsNamedByTheirBytes(), std::vector<std::string>{});
+}
 }  // namespace
 }  // namespace tavo

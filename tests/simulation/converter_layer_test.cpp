@@ -12,6 +12,7 @@ struct CodeCase {
   float volts;
   int32_t code;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << "channel " << c.channel << ", " << c.volts << " V"; }
 
 class DaCodes : public ::testing::TestWithParam<CodeCase> {};
 

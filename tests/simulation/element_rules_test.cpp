@@ -9,6 +9,8 @@
 
 #include "simulation/sim_harness.h"
 
+#include "support/stable_names.h"
+
 namespace tavo {
 namespace {
 
@@ -71,6 +73,7 @@ struct DeadTimeCase {
   double Tt, dt;
   int firstNonZeroStep;
 };
+void PrintTo(const DeadTimeCase& c, std::ostream* os) { *os << "Tt " << c.Tt << " dt " << c.dt; }
 
 class DeadTime : public ::testing::TestWithParam<DeadTimeCase> {};
 
@@ -165,6 +168,8 @@ struct DirectCase {
   double p1, p2, p3;
   std::vector<double> inputs, outputs;
 };
+// The test list names a case, never by its bytes (which hold addresses).
+void PrintTo(const DirectCase& c, std::ostream* os) { *os << c.name; }
 
 class Direct : public ::testing::TestWithParam<DirectCase> {};
 
@@ -255,6 +260,7 @@ struct RefusalCase {
   double p1, p2, p3;
   const char* says;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -294,5 +300,9 @@ TEST(ElementRules, ControllerWithoutGainGivesZero) {
   EXPECT_EQ(static_cast<double>(h.out(1, 2)), 0.0);
 }
 
+
+TEST(StableNames, NoParameterIsNamedByItsBytes) {
+  EXPECT_EQ(TestsNamedByTheirBytes(), std::vector<std::string>{});
+}
 }  // namespace
 }  // namespace tavo

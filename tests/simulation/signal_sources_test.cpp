@@ -22,6 +22,8 @@ struct SourceCase {
   double p1, p2, p3, dt;
   std::vector<double> values;  // after steps 1, 2, ...
 };
+// The test list names a case, never by its bytes (which hold addresses).
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 class Source : public ::testing::TestWithParam<SourceCase> {};
 

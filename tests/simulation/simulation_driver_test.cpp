@@ -101,6 +101,8 @@ struct LimitCase {
   int allowed;
   const char* line;
 };
+// The test list names a case, never by its bytes (which hold addresses).
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class Limits : public ::testing::TestWithParam<LimitCase> {};
 

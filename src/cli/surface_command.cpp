@@ -1,0 +1,341 @@
+// `tavo-cli surface`: model builder, frequ.dat in the working folder, read back, the grid into
+// "3DDATEN.DPL" and "3D_dat.txt", and optionally the segments of the first picture.
+#include "cli/surface_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/console_host.h"
+#include "cli/exit_status.h"
+#include "diagram/dwk_file.h"
+#include "frequency/analysis_panel.h"
+#include "frequency/complex_solver.h"
+#include "frequency/model_builder.h"
+#include "frequency/model_file.h"
+#include "frequency/surface_grid.h"
+#include "plot/floating_horizon.h"
+#include "plot/surface_projection.h"
+
+namespace tavo {
+
+namespace {
+
+// The surface the segments are measured on (MaxX 1279, MaxY 1023).
+constexpr int32_t kSegmentSurfaceWidth = 1280;
+constexpr int32_t kSegmentSurfaceHeight = 1024;
+
+// Windows-1252 text; printed as UTF-8. \xE4 \xF6 \xFC \xDF: a, o, u umlaut and sharp s.
+const char* kSurfaceUsage =
+    "Aufruf: tavo-cli surface DATEI.dwk [Optionen]\n"
+    "Berechnet |G(s)| f\xFCr s = sigma + j*omega auf einem quadratischen Gitter zwischen Eingangs-\n"
+    "und Ausgangsblock des Blockschaltbilds, wie das Programm bei \"G(s+jw)\": schreibt das\n"
+    "Blockmodell nach \"frequ.dat\" (mit den beiden Sigma-Zeilen), liest es zur\xFC" "ck und schreibt\n"
+    "im aktuellen Verzeichnis\n"
+    "  3D_dat.txt    eine Zeile je Gitterpunkt: sigma, Frequenz, H\xF6he, i, j (vor der Normierung,\n"
+    "                sigma und Frequenz in der gew\xE4hlten Einheit)\n"
+    "  3DDATEN.DPL   40-Byte-S\xE4tze mit den auf [0, 1] normierten Werten\n"
+    "Die H\xF6he ist |G|, begrenzt auf 100 und dann auf die Polh\xF6he; ein Punkt auf einem Pol hat\n"
+    "die volle Begrenzung.\n"
+    "\n"
+    "Optionen:\n"
+    "  --in S,Z          Eingangsblock in Spalte S, Zeile Z (sonst aus der Datei)\n"
+    "  --out S,Z         Ausgangsblock in Spalte S, Zeile Z (sonst aus der Datei)\n"
+    "  --sigma L,R       linke und rechte Grenze f\xFCr sigma, L < R (Vorgabe -4,0)\n"
+    "  --freq L,H        untere und obere Frequenz, L < H (Vorgabe 0,4)\n"
+    "  --n N             Gitterpunkte je Achse und Anzahl der Kurven, 2 bis 5000 (Vorgabe 25)\n"
+    "  --pole-limit P    maximal dargestellte Polh\xF6he (Vorgabe 2.0)\n"
+    "  --unit hz|rad     Frequenzen und sigma in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
+    "  --segments DATEI  jede Linie des ersten Bildes mit verdeckten Linien in Zeichenreihenfolge,\n"
+    "                    eine Zeile \"x1 y1 x2 y2 Farbe\" in Bildpunkten einer 1280 x 1024 Fl\xE4" "che\n"
+    "  --azimuth A       Blickrichtung um die z-Achse in Grad, 0 <= A < 360, f\xFCr --segments\n"
+    "                    (Vorgabe aus den Bereichen, etwa 303.69)\n"
+    "  --elevation E     Blickh\xF6he \xFC" "ber der x-y-Ebene in Grad, 0.5 bis 89, f\xFCr --segments\n"
+    "                    (Vorgabe 15)\n"
+    "  --help            diesen Text zeigen\n"
+    "\n"
+    "Zahlen mit Dezimalpunkt, wahlweise mit Vorzeichen und Exponent (1.5E-2).\n"
+    "Ein Block ohne Frequenzgang (Zweipunktregler, I-Glied mit Begrenzung, Lose, D/A-Ausgang)\n"
+    "wird je Block mit \"System nicht durch Frequenzgang darstellbar!\" gemeldet; dann wird\n"
+    "nichts berechnet. Quellen geh\xF6ren nicht zum Modell.\n"
+    "\n"
+    "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
+    "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar.\n";
+
+// The program's two console lines when the surface command refuses a model.
+const char* kRefusedConsoleLines =
+    "System ist nicht durch Frequenzgang darstellbar,\n"
+    "bzw. Block noch nicht implementiert!!! \n";
+
+void Say(const std::string& cp1252) {
+  const std::string line = "tavo-cli surface: " + Cp1252ToUtf8(cp1252) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+// The builder's own messages, as the window shows them.
+void SayPlain(const std::string& cp1252) {
+  const std::string line = Cp1252ToUtf8(cp1252) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+bool WriteStdout(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+bool ParseCell(const std::string& text, CellRef& c) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const char* b = text.data();
+  auto r1 = std::from_chars(b, b + comma, c.col);
+  auto r2 = std::from_chars(b + comma + 1, b + text.size(), c.row);
+  return r1.ec == std::errc() && r1.ptr == b + comma && r2.ec == std::errc() && r2.ptr == b + text.size();
+}
+
+// "L,R" into two texts for the panel's conversion.
+bool SplitPair(const std::string& text, std::string& first, std::string& second) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
+  first = text.substr(0, comma);
+  second = text.substr(comma + 1);
+  return true;
+}
+
+struct SurfaceOptions {
+  std::string file;
+  bool haveIn = false, haveOut = false;
+  CellRef in, out;
+  std::string sigmaLeft = "-4", sigmaRight = "0", freqLow = "0", freqHigh = "4", count = "25";
+  std::string poleLimit = "2.0";
+  float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
+  std::string segments;           // empty: no picture
+  bool haveAzimuth = false, haveElevation = false;
+  double azimuth = 0, elevation = 15;
+};
+
+// -1 when the options are fine, otherwise the exit status.
+int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") return WriteStdout(Cp1252ToUtf8(kSurfaceUsage)) ? kExitOk : kExitUsage;
+    const bool takesValue = a == "--in" || a == "--out" || a == "--sigma" || a == "--freq" || a == "--n" ||
+                            a == "--pole-limit" || a == "--unit" || a == "--segments" || a == "--azimuth" ||
+                            a == "--elevation";
+    if (takesValue) {
+      if (i + 1 >= args.size()) {
+        Say(a + " braucht einen Wert!");
+        return kExitUsage;
+      }
+      const std::string& v = args[++i];
+      bool ok = true;
+      if (a == "--in") {
+        ok = ParseCell(v, o.in);
+        o.haveIn = true;
+      } else if (a == "--out") {
+        ok = ParseCell(v, o.out);
+        o.haveOut = true;
+      } else if (a == "--sigma") {
+        ok = SplitPair(v, o.sigmaLeft, o.sigmaRight);
+      } else if (a == "--freq") {
+        ok = SplitPair(v, o.freqLow, o.freqHigh);
+      } else if (a == "--n") {
+        o.count = v;
+      } else if (a == "--pole-limit") {
+        double limit = 0;
+        ok = ConvertPanelReal(v, limit);
+        o.poleLimit = v;
+      } else if (a == "--unit") {
+        if (v == "hz")
+          o.unitFactor = 6.2831855f;
+        else if (v == "rad")
+          o.unitFactor = 1.0f;
+        else
+          ok = false;
+      } else if (a == "--segments") {
+        ok = !v.empty();
+        o.segments = v;
+      } else if (a == "--azimuth") {
+        ok = ConvertPanelReal(v, o.azimuth) && o.azimuth >= 0 && o.azimuth < 360;
+        o.haveAzimuth = true;
+      } else {
+        ok = ConvertPanelReal(v, o.elevation) && o.elevation >= 0.5 && o.elevation <= 89;
+        o.haveElevation = true;
+      }
+      if (!ok) {
+        Say("ung\xFCltiger Wert f\xFCr " + a + ": '" + v + "'");
+        return kExitUsage;
+      }
+      continue;
+    }
+    if (a.rfind("--", 0) == 0 || !o.file.empty()) {
+      Say("unerwartetes Argument '" + a + "' (tavo-cli surface --help)");
+      return kExitUsage;
+    }
+    o.file = a;
+  }
+  if (o.file.empty()) {
+    Say("keine Datei angegeben (tavo-cli surface --help)");
+    return kExitUsage;
+  }
+  return -1;
+}
+
+// The settings panel's checks on the option texts; a message for every field it would mark red.
+bool TakeRanges(const SurfaceOptions& o, AnalysisSettings& settings, FrequencyModel& model) {
+  PanelTexts texts;
+  texts.lowerFreq = o.freqLow;
+  texts.upperFreq = o.freqHigh;
+  texts.sigmaLeft = o.sigmaLeft;
+  texts.sigmaRight = o.sigmaRight;
+  texts.pointCount = o.count;
+  texts.poleLimit = o.poleLimit;
+  const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, texts, settings, model);
+  double v = 0;
+  if (marks.lowerFreq) Say("Die untere Frequenz ist keine Zahl: '" + o.freqLow + "'");
+  if (marks.upperFreq)
+    Say(!ConvertPanelReal(o.freqHigh, v) ? "Die obere Frequenz ist keine Zahl: '" + o.freqHigh + "'"
+                                         : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" +
+                                               o.freqHigh + "'");
+  if (marks.sigmaLeft) Say("Die linke Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaLeft + "'");
+  if (marks.sigmaRight)
+    Say(!ConvertPanelReal(o.sigmaRight, v) ? "Die rechte Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaRight + "'"
+                                           : "Die rechte Grenze f\xFCr sigma muss gr\xF6\xDF" "er als die linke sein: '" +
+                                                 o.sigmaRight + "'");
+  if (marks.pointCount) Say("Die Anzahl der Gitterpunkte muss eine ganze Zahl von 2 bis 5000 sein: '" + o.count + "'");
+  return !marks.any();
+}
+
+// The cell must hold a transfer element.
+bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
+  if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
+  Say(std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
+      " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
+  return false;
+}
+
+// The first picture of the viewer as segments; false with the reason when a file fails.
+bool WriteSegments(const SurfaceOptions& o, const FrequencyModel& model, int32_t n, std::string& error) {
+  SurfaceView view;
+  SetUpView(view, model.SigmaLeft, model.SigmaRight, model.StartFrequency, model.EndFrequency,
+            kSegmentSurfaceWidth - 1, kSegmentSurfaceHeight - 1);
+  if (o.haveAzimuth) view.Azimuth = o.azimuth;
+  if (o.haveElevation) view.Elevation = o.elevation;
+  if (o.haveAzimuth || o.haveElevation) EyeFromAngles(view, o.haveElevation);
+
+  SurfacePointFile points;
+  if (!OpenSurfacePoints(points, kSurfaceBinaryFileName, n, error)) return false;
+  std::FILE* out = std::fopen(o.segments.c_str(), "wb");
+  if (!out) {
+    error = "cannot create " + o.segments;
+    return false;
+  }
+  bool written = true;
+  std::string pending;
+  auto flush = [&] {
+    if (written && !pending.empty()) written = std::fwrite(pending.data(), 1, pending.size(), out) == pending.size();
+    pending.clear();
+  };
+  // A picture file (-o OUT.png) will take the same segments through a device sink here.
+  DrawSurface(
+      view, n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
+      [&](const SurfaceSegment& s) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %d %d %d %d\n", s.x1, s.y1, s.x2, s.y2, s.colour);
+        pending += line;
+        if (pending.size() > (1u << 16)) flush();
+      },
+      nullptr);
+  flush();
+  const bool closed = std::fclose(out) == 0;
+  if (points.failed) {
+    error = std::string("cannot read ") + kSurfaceBinaryFileName;
+    return false;
+  }
+  if (!written || !closed) {
+    error = "cannot write " + o.segments;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSurfaceCommand(const std::vector<std::string>& args) {
+  SurfaceOptions o;
+  if (int status = ParseOptions(args, o); status >= 0) return status;
+
+  AnalysisSettings settings;
+  auto model = std::make_unique<FrequencyModel>();
+  ClearModel(*model);
+  if (!TakeRanges(o, settings, *model)) return kExitUsage;
+
+  auto diagram = std::make_unique<Diagram>();
+  ResetDiagram(*diagram);
+  Diagram& g = *diagram;
+  DwkReadResult read;
+  if (!ReadDiagramFile(o.file, g, read)) {
+    Say("Die Datei " + o.file + " kann nicht ge\xF6" "ffnet werden!");
+    return kExitUsage;
+  }
+  for (const DwkReadResult::Problem& p : read.problems)
+    std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
+  if (!read.clean()) SayPlain(ReadProblemMessage(read));
+
+  TransferCells cells;
+  cells.input = o.haveIn ? o.in : g.FreqInputCell;
+  cells.output = o.haveOut ? o.out : g.FreqOutputCell;
+  cells.fixInput = cells.fixOutput = true;
+  if (!CheckCell(g, cells.input, "Eingangsblock") | !CheckCell(g, cells.output, "Ausgangsblock")) return kExitUsage;
+
+  // The temporary diagram file's text, as the block choice writes it.
+  g.FreqInputCell = cells.input;
+  g.FreqOutputCell = cells.output;
+  std::string dwkText;
+  WriteDiagram(g, dwkText);
+  auto tables = std::make_unique<ModelBuilderTables>();
+  // The builder leaves the ranges the panel set.
+  if (!BuildFrequencyModel(dwkText, cells, *model, *tables, SayPlain)) {
+    if (!WriteStdout(kRefusedConsoleLines)) return kExitUsage;
+    return kExitProblem;
+  }
+
+  std::string error;
+  if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
+    Say("frequ.dat nicht schreibbar (" + error + ")");
+    return kExitUsage;
+  }
+  auto evaluated = std::make_unique<FrequencyModel>();
+  ClearModel(*evaluated);
+  if (!ReadModel(kModelFileName, AnalysisMode::Surface, *evaluated)) {
+    Say(kModelFileReadMessage);
+    return kExitUsage;
+  }
+
+  SurfaceGridRequest request;
+  request.x1 = evaluated->SigmaLeft;
+  request.x2 = evaluated->SigmaRight;
+  request.y1 = evaluated->StartFrequency;
+  request.y2 = evaluated->EndFrequency;
+  request.n = settings.PointCount;
+  request.unitFactor = o.unitFactor;
+  request.poleLimit = settings.PoleHeightLimit;
+  request.threads = 0;
+  int32_t lastPointIndex = 0;
+  const SurfaceGridFiles files;
+  HeightRange heights;
+  if (!ComputeGrid(*evaluated, request, files, lastPointIndex, nullptr, error) ||
+      !FindHeightRange(files.binaryPath, request.n, heights, error) ||
+      !Normalize(files.binaryPath, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
+    Say("Gitter nicht schreibbar (" + error + ")");
+    return kExitUsage;
+  }
+  if (!o.segments.empty() && !WriteSegments(o, *evaluated, request.n, error)) {
+    Say("Linien nicht schreibbar (" + error + ")");
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+}  // namespace tavo
