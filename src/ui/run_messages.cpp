@@ -101,4 +101,34 @@ void DeviceConverterPorts::write(uint16_t port, uint8_t value) { WriteConverterP
 
 WindowRun::WindowRun(App& app) : events(app), ports(app), ctx{app.diagram, app.sim, events, ports} {}
 
+RunStart BeginRun(App& app) {
+  WindowRun run(app);
+  return BeginRun(run.ctx);
+}
+
+void SimulationStep(App& app) {
+  WindowRun run(app);
+  SimulationStep(run.ctx);
+}
+
+void ClearRunNumbers(App& app) {
+  WindowRun run(app);
+  ClearRunNumbers(run.ctx);
+}
+
+void FinishRun(App& app) {
+  WindowRun run(app);
+  FinishRun(run.ctx);
+}
+
+void ShowNoOutputChosen(App& app) {
+  WindowRun run(app);
+  ReportNoOutputChosen(run.ctx);
+}
+
+void ShowInstabilityBox(App& app) {
+  WindowRun run(app);
+  ReportInstability(run.ctx);
+}
+
 }  // namespace tavo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "simulation/run_context.h"
+#include "simulation/simulation_driver.h"
 
 namespace tavo {
 
@@ -56,5 +57,15 @@ struct WindowRun {
   DeviceConverterPorts ports;
   RunContext ctx;
 };
+
+// The run core on the window's diagram, its messages in the window.
+RunStart BeginRun(App& app);
+void SimulationStep(App& app);
+void ClearRunNumbers(App& app);
+void FinishRun(App& app);
+// The error window " Kein Glied zur Signalausgabe gewählt! ".
+void ShowNoOutputChosen(App& app);
+// The instability box, which stays until the plot is cleared.
+void ShowInstabilityBox(App& app);
 
 }  // namespace tavo
