@@ -3,10 +3,10 @@
 
 #include "bench_host.h"
 #include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "ui/app_context.h"
 #include "shell/initialise.h"
-#include "shell/input_poll.h"
-#include "shell/pointer.h"
+#include "ui/input_poll.h"
+#include "ui/pointer.h"
 
 namespace tavo {
 namespace {

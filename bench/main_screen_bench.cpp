@@ -4,8 +4,8 @@
 #include "bench_host.h"
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
-#include "shell/app_context.h"
-#include "shell/diagram_view.h"
+#include "ui/app_context.h"
+#include "editor/diagram_view.h"
 #include "shell/initialise.h"
 #include "shell/menu_bar.h"
 

@@ -2,25 +2,24 @@
 // evaluates every inner pass over the whole diagram, and the final pass with the updates alone.
 #include <benchmark/benchmark.h>
 
-#include <QImage>
-
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "diagram/diagram_model.h"
 #include "simulation/element_rules.h"
-#include "bench_host.h"
+#include "simulation/run_context.h"
 #include "simulation/simulation_driver.h"
+#include "simulation/simulation_state.h"
 
 namespace tavo {
 namespace {
 
-// A host that prints nothing.
-struct QuietHost : BenchHost {
-  QuietHost() : BenchHost(640, 480, true) {}
+// A run that tells nobody about its messages.
+struct QuietEvents : RunEvents {
+  void report(const RunEvent&) override {}
+  bool askExternalFileName(std::string&) override { return false; }
 };
 
 struct KindCount {
@@ -32,13 +31,15 @@ struct KindCount {
 // Blocks in grid order with the given kinds shuffled, a step or sine source on every tenth block,
 // and 150 connections, mostly forward with some negative feedback.
 struct BenchDiagram {
-  QuietHost host;
-  std::unique_ptr<App> app = std::make_unique<App>();
+  std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>();
+  std::unique_ptr<SimulationState> sim = std::make_unique<SimulationState>();
+  QuietEvents events;
+  AbsentConverterPorts ports;
+  RunContext ctx{*diagram, *sim, events, ports};
 
   explicit BenchDiagram(const std::vector<KindCount>& kinds) {
-    AttachDevice(app->dev, host);
-    ResetDiagram(app->diagram);
-    Diagram& g = app->diagram;
+    ResetDiagram(*diagram);
+    Diagram& g = *diagram;
     std::mt19937 rng(7);
     std::vector<const KindCount*> order;
     for (const KindCount& k : kinds)
@@ -72,9 +73,9 @@ struct BenchDiagram {
       c.sign = sign;
     }
     g.ConnectionCount = kMaxConnections;
-    if (BeginRun(*app) != RunStart::Ready) std::abort();
+    if (BeginRun(ctx) != RunStart::Ready) std::abort();
   }
-  ~BenchDiagram() { FinishRun(*app); }
+  ~BenchDiagram() { FinishRun(ctx); }
 };
 
 const std::vector<KindCount> k100 = {{KindPT1, 25, 0.5, 1, 0}, {KindPI, 10, 0.5, 2, 0}, {KindI, 40, 5, 0, 0},
@@ -85,10 +86,10 @@ const std::vector<KindCount> k300 = {{KindPT1, 25, 0.5, 1, 0},       {KindP, 25,
                                      {KindSampleHold, 50, 0.1, 0, 0}, {KindILimited, 20, 1, 1, -1},
                                      {KindPD, 10, 0.5, 0.01, 0},     {KindBandPass, 17, 1, 5, 1}};
 
-template <void (*Step)(App&)>
+template <void (*Step)(RunContext&)>
 void RunSteps(benchmark::State& state, const std::vector<KindCount>& kinds) {
   BenchDiagram d(kinds);
-  App& app = *d.app;
+  RunContext& app = d.ctx;
   const double dt = app.diagram.IterationInterval;
   long steps = 0;
   for (auto _ : state) {
@@ -107,7 +108,7 @@ void RunSteps(benchmark::State& state, const std::vector<KindCount>& kinds) {
 }
 
 // The part of a step after the inner passes: the final propagation and every update.
-void FinalPassOnly(App& app) {
+void FinalPassOnly(RunContext& app) {
   PropagateSignals(app, false);
   for (int32_t b = 1; b <= app.sim.run->blockCount; ++b) UpdateElement(app, b);
 }
@@ -129,4 +130,4 @@ BENCHMARK(BM_Step300FinalPassOnly)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace tavo
 
-int main(int argc, char** argv) { return tavo::RunBenchmarks(argc, argv); }
+BENCHMARK_MAIN();

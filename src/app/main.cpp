@@ -13,7 +13,7 @@
 #include "device/qt/qt_host.h"
 #include "device/runtime_folder.h"
 #include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "ui/app_context.h"
 #include "shell/main_procedure.h"
 
 int main(int argc, char** argv) {

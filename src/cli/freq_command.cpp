@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_messages.h"
+#include "text/cp1252_text.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "diagram/dwk_file.h"

@@ -1,7 +1,5 @@
 // tavo-cli: the command-line companion. Reads and writes diagrams with the program's own start-up
 // state, reader and writer, on a host without windows.
-#include <QGuiApplication>
-
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -10,17 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/freq_command.h"
-#include "cli/plot_command.h"
+#include "cli/pictures/picture_commands.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_output.h"
 #include "cli/surface_command.h"
-#include "device/runtime_folder.h"
-#include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "shell/app_context.h"
+#include "text/cp1252_text.h"
 
 namespace tavo {
 namespace {
@@ -171,27 +167,23 @@ void PrintProblems(const std::string& path, const DwkReadResult& r) {
 }
 
 struct Session {
-  ConsoleHost host;
-  std::unique_ptr<App> app = std::make_unique<App>();
-  Session() {
-    AttachDevice(app->dev, host);
-    ResetDiagram(app->diagram);
-  }
+  std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>();
+  Session() { ResetDiagram(*diagram); }
 };
 
 // Reads path into the session's diagram; returns the exit status so far.
 int Load(Session& s, const std::string& path, bool list) {
   DwkReadResult result;
   std::string reason;
-  if (!ReadDiagramFile(path, s.app->diagram, result, &reason)) {
+  if (!ReadDiagramFile(path, *s.diagram, result, &reason)) {
     PrintOpenFailure(path, reason);
     return kExitUsage;
   }
-  if (list) PrintDiagram(s.app->diagram);
+  if (list) PrintDiagram(*s.diagram);
   PrintProblems(path, result);
   if (!result.clean()) {
     // The program's own message, as the window would show it.
-    ErrorPopup(s.app->dev, ReadProblemMessage(result));
+    PrintErrorWindow(ReadProblemMessage(result));
     return kExitProblem;
   }
   return kExitOk;
@@ -234,7 +226,7 @@ int Resave(std::vector<std::string> args) {
     return status;
   }
   std::string error;
-  if (!WriteDiagramFile(s.app->diagram, args[1], error)) {
+  if (!WriteDiagramFile(*s.diagram, args[1], error)) {
     std::fprintf(stderr, "tavo-cli: %s\n", error.c_str());
     return kExitUsage;
   }
@@ -261,16 +253,8 @@ static int RunCommand(int argc, char** argv) {
   if (command == "resave") return Resave(rest);
   if (command == "freq") return RunFreqCommand(rest);
   if (command == "surface") return RunSurfaceCommand(rest);
-  if (command == "simulate" || command == "plot") {
-    // The simulation draws through the device, which measures text with Qt Gui; no display is
-    // needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    EnsureRuntimeFolder();
-    QGuiApplication qt(argc, argv);
-    // Qt adopts the user's locale; numbers keep the point as decimal separator.
-    std::setlocale(LC_NUMERIC, "C");
-    return command == "plot" ? RunPlotCommand(rest) : RunSimulateCommand(rest);
-  }
+  if (command == "simulate") return RunSimulateCommand(rest);
+  if (command == "plot") return RunPictureCommand(command, argc, argv, rest);
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
   return kExitUsage;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
-#include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "shell/app_context.h"
+#include "simulation/simulation_state.h"
+#include "text/cp1252_text.h"
 #include "simulation/element_rules.h"
 #include "simulation/simulation_driver.h"
 
@@ -210,11 +210,13 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   SimulateOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
 
-  ConsoleHost host;
-  auto app = std::make_unique<App>();
-  AttachDevice(app->dev, host);
-  ResetDiagram(app->diagram);
-  Diagram& g = app->diagram;
+  auto diagram = std::make_unique<Diagram>();
+  auto state = std::make_unique<SimulationState>();
+  Diagram& g = *diagram;
+  ResetDiagram(g);
+  ConsoleRunEvents events(*state, "--external");
+  AbsentConverterPorts ports;
+  RunContext ctx{g, *state, events, ports};
 
   DwkReadResult read;
   std::string reason;
@@ -226,7 +228,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     // As loading in the window: the message, then the diagram as far as it could be read.
     for (const DwkReadResult::Problem& p : read.problems)
       std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
-    ErrorPopup(app->dev, ReadProblemMessage(read));
+    PrintErrorWindow(ReadProblemMessage(read));
   }
   if (o.haveEnd) g.EndTime = o.end;
   if (o.haveDt) g.IterationInterval = o.dt;
@@ -242,8 +244,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     return kExitProblem;
   }
   if (o.haveExternal) {
-    app->sim.externalFileName = o.external;
-    app->sim.externalNamePreset = true;
+    state->externalFileName = o.external;
+    state->externalNamePreset = true;
   }
   for (const CellRef& c : o.cells) {
     if (!ValidCell(c.col, c.row) || !IsSimulatedKind(Element(g, c.col, c.row).kind)) {
@@ -252,12 +254,12 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     }
   }
 
-  if (BeginRun(*app) != RunStart::Ready) {
-    ClearRunNumbers(*app);
-    FinishRun(*app);
+  if (BeginRun(ctx) != RunStart::Ready) {
+    ClearRunNumbers(ctx);
+    FinishRun(ctx);
     return kExitProblem;
   }
-  SimulationState& sim = app->sim;
+  SimulationState& sim = *state;
   SimulationRun& run = *sim.run;
   const int32_t n = run.blockCount;
 
@@ -281,9 +283,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   for (int32_t b = 1; b <= n; ++b)
     if (run.OutputChosen[b]) chosen.push_back(b);
   if (chosen.empty()) {
-    ShowNoOutputChosen(*app);
-    ClearRunNumbers(*app);
-    FinishRun(*app);
+    ReportNoOutputChosen(ctx);
+    ClearRunNumbers(ctx);
+    FinishRun(ctx);
     return kExitProblem;
   }
 
@@ -320,14 +322,14 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   for (long step = 1; !last && !outputFailed; ++step) {
     progress.at(step, sim.SimTime);
     sim.SimTime += dt;
-    SimulationStep(*app);
+    SimulationStep(ctx);
     if (!sim.SimOK) {
       status = kExitProblem;  // the step was skipped and is not written
       break;
     }
     for (int32_t b = 1; b <= n && !unstable; ++b) {
       if (OutputOutOfRange(run.BlockOutput[b])) {
-        ShowInstabilityBox(*app);
+        ReportInstability(ctx);
         unstable = true;
       }
     }
@@ -338,8 +340,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   if (!outputFailed) WriteStandardOutput(out);
   std::fflush(stdout);  // the caller reports a failed write
 
-  ClearRunNumbers(*app);
-  FinishRun(*app);
+  ClearRunNumbers(ctx);
+  FinishRun(ctx);
   return status;
 }
 

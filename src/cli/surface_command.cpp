@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/console_host.h"
+#include "cli/console_messages.h"
+#include "text/cp1252_text.h"
 #include "cli/exit_status.h"
 #include "diagram/dwk_file.h"
 #include "frequency/analysis_panel.h"

@@ -1,5 +1,4 @@
-// Files for the .dwk reader and writer: whole-file reads, atomic saves, and the program's load and
-// save with their messages.
+// Files for the .dwk reader and writer: whole-file reads and atomic saves.
 #include "diagram/dwk_file.h"
 
 #include <fcntl.h>
@@ -11,8 +10,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
 
 namespace tavo {
 
@@ -73,10 +70,6 @@ std::string FileBaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ReportSaveFailure(App& app, const std::string& path) {
-  ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " konnte nicht gespeichert werden! ");
-}
-
 std::string OpenFailureMessage(const std::string& path) {
   // \xF6 is o-umlaut.
   return " Die Datei " + FileBaseName(path) + " kann nicht ge\xF6" "ffnet werden! ";
@@ -90,14 +83,6 @@ bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result,
     return false;
   }
   ParseDiagram(bytes, g, result);
-  return true;
-}
-
-bool ReadDiagram(App& app, const std::string& path) {
-  DwkReadResult result;
-  if (!ReadDiagramFile(path, app.diagram, result)) return false;
-  app.files.loadedWithProblems = result.clean() ? std::string() : path;
-  if (!result.clean()) ErrorPopup(app.dev, ReadProblemMessage(result));
   return true;
 }
 
@@ -186,31 +171,8 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
   return true;
 }
 
-bool SaveDiagram(App& app, const std::string& path) {
-  std::string error;
-  if (WriteDiagramFile(app.diagram, path, error)) return true;
-  ReportSaveFailure(app, path);
-  return false;
-}
-
 std::string DiagramCaption(const std::string& path) {
   return "tAVoDOS        Aktuelles Blockschaltbild: " + FileBaseName(path);
-}
-
-bool LoadDiagramFile(App& app, const std::string& path) {
-  if (!ReadDiagram(app, path)) {
-    // The caption names the diagram shown, so it stays as it was.
-    ErrorPopup(app.dev, OpenFailureMessage(path));
-    return false;
-  }
-  if (app.dev.host) app.dev.host->setCaption(DiagramCaption(path));
-  return true;
-}
-
-bool LoadDiagramFromCommandLine(App& app) {
-  Host* host = app.dev.host;
-  if (!host || host->argumentCount() != 1) return false;
-  return LoadDiagramFile(app, host->argument(0));
 }
 
 }  // namespace tavo

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <limits>
 
-#include "diagram/dwk_file.h"
+#include "diagram/dwk_format.h"
 
 namespace tavo {
 

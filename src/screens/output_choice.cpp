@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "device/screen_device.h"
-#include "diagram/diagram_drawing.h"
+#include "editor/diagram_drawing.h"
 #include "diagram/diagram_model.h"
-#include "shell/app_context.h"
-#include "shell/input_poll.h"
-#include "shell/pointer.h"
+#include "ui/app_context.h"
+#include "ui/input_poll.h"
+#include "ui/pointer.h"
 
 namespace tavo {
 

@@ -14,9 +14,10 @@
 #include "plot/time_script.h"
 #include "screens/curve_data_file.h"
 #include "screens/time_plot.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "ui/app_context.h"
+#include "ui/dialogs.h"
 #include "simulation/simulation_driver.h"
+#include "ui/run_messages.h"
 
 namespace tavo {
 
@@ -106,6 +107,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   Device& d = app.dev;
   SimulationState& sim = app.sim;
   SimulationRun& run = *sim.run;
+  WindowRun windowRun(app);
   TimeLoopResult result;
 
   // 1
@@ -152,7 +154,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   do {
     t += dt;
     sim.SimTime = t;
-    SimulationStep(app);
+    SimulationStep(windowRun.ctx);
     ++result.steps;
     if (!sim.SimOK) {
       // The step's updates were skipped; a run without its signal cannot go on.
@@ -164,7 +166,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
       for (int32_t b = 1; b <= run.blockCount; ++b) {
         const long double out = run.BlockOutput[b];
         if (OutputOutOfRange(out) && !unstable) {
-          ShowInstabilityBox(app);
+          ReportInstability(windowRun.ctx);
           unstable = true;
         }
         if (!run.OutputChosen[b]) continue;

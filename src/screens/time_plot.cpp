@@ -5,8 +5,8 @@
 
 #include "device/screen_device.h"
 #include "plot/plot_layer.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "ui/app_context.h"
+#include "ui/dialogs.h"
 
 namespace tavo {
 

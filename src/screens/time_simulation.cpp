@@ -1,16 +1,16 @@
 #include "screens/time_simulation.h"
 
 #include "device/screen_device.h"
-#include "diagram/file_commands.h"
+#include "editor/file_commands.h"
 #include "screens/output_choice.h"
 #include "screens/time_loop.h"
-#include "shell/app_context.h"
-#include "shell/diagram_view.h"
-#include "shell/dialogs.h"
-#include "shell/input_poll.h"
-#include "shell/main_screen.h"
-#include "shell/pointer.h"
+#include "ui/app_context.h"
+#include "editor/diagram_view.h"
+#include "ui/dialogs.h"
+#include "ui/input_poll.h"
+#include "ui/pointer.h"
 #include "simulation/simulation_driver.h"
+#include "ui/run_messages.h"
 
 namespace tavo {
 
@@ -39,11 +39,11 @@ void RedrawAfterRun(App& app) {
   HidePointer(app);
   SetTextJustify(d, 0, 0);
   ClearViewPort(d);
-  DrawMainScreen(app);
-  DrawLeftColumn(app);
+  RedrawMenuBarAndPalette(app);
   app.shell.prevX = app.mouse.x;
   app.shell.prevY = app.mouse.y;
-  ClearRunNumbers(app);
+  WindowRun run(app);
+  ClearRunNumbers(run.ctx);
   RedrawView(app, 0);
 }
 
@@ -57,10 +57,11 @@ void StartTimeSimulation(App& app) {
   GetLineSettings(d, keptStyle, keptPattern, keptThickness);
 
   if (TimeAxisUsable(app)) {
-    if (BeginRun(app) == RunStart::Ready) {
+    WindowRun run(app);
+    if (BeginRun(run.ctx) == RunStart::Ready) {
       const OutputChoice choice = ChooseOutputs(app);
       if (!choice.anyChosen) {
-        ShowNoOutputChosen(app);
+        ReportNoOutputChosen(run.ctx);
       } else if (!choice.cancelled) {
         if (app.sim.RealTimeMode) {
           InfoBox(app, "; Echtzeitbetrieb mit A/D- und ; D/A-Wandlern ist noch nicht ; verf\xFC" "gbar! ;");
@@ -73,8 +74,8 @@ void StartTimeSimulation(App& app) {
       RedrawAfterRun(app);
     }
     // A refused start has numbered some blocks already; their frames must not keep run styles.
-    ClearRunNumbers(app);
-    FinishRun(app);
+    ClearRunNumbers(run.ctx);
+    FinishRun(run.ctx);
   }
 
   SetViewPort(d, keptViewport.x1, keptViewport.y1, keptViewport.x2, keptViewport.y2, keptViewport.clip);

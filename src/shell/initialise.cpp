@@ -6,8 +6,9 @@
 #include <fstream>
 
 #include "device/screen_device.h"
-#include "diagram/file_commands.h"
-#include "shell/app_context.h"
+#include "editor/file_commands.h"
+#include "ui/app_context.h"
+#include "shell/main_screen.h"
 
 namespace tavo {
 namespace {
@@ -73,6 +74,8 @@ void Initialise(App& app) {
   DiagramGeometry& g = app.geometry;
   ViewState& v = app.view;
   Diagram& dg = app.diagram;
+  app.hooks.drawWholeScreen = DrawWholeScreen;
+  app.hooks.drawMenuBarAndPalette = DrawMenuBarAndPalette;
 
   s.QuitCode = 0;
   app.mouse.button = ButtonInitial;

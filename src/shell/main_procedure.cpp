@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "device/screen_device.h"
-#include "diagram/file_commands.h"
-#include "shell/app_context.h"
+#include "editor/file_commands.h"
+#include "ui/app_context.h"
 #include "shell/initialise.h"
-#include "shell/input_poll.h"
+#include "ui/input_poll.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"

@@ -1,33 +1,20 @@
 #include "shell/main_screen.h"
 
 #include "device/screen_device.h"
-#include "shell/app_context.h"
-#include "shell/diagram_view.h"
-#include "diagram/editor_tools.h"
-#include "shell/input_poll.h"
+#include "ui/app_context.h"
+#include "editor/diagram_view.h"
+#include "editor/palette.h"
+#include "editor/editor_tools.h"
+#include "ui/input_poll.h"
 #include "shell/menu_bar.h"
-#include "shell/pointer.h"
+#include "ui/pointer.h"
 
 namespace tavo {
-namespace {
-
-// Painting code takes the pointer away first and puts it back when done.
-template <typename F>
-void WithoutPointer(App& app, F&& paint) {
-  const bool shown = app.shell.pointerVisible;
-  HidePointer(app);
-  paint();
-  if (shown) ShowPointer(app, app.mouse.x, app.mouse.y);
-}
-
-}  // namespace
 
 void DrawMainScreen(App& app) {
   SetDrawColor(app.dev, app.shell.drawColorIndex);
   DrawMenuBar(app);
 }
-
-void DrawLeftColumn(App& app) { DrawPaletteColumn(app); }
 
 void RunViewControl(App& app, uint8_t e) {
   switch (e) {
@@ -54,13 +41,14 @@ void RunPaletteAction(App& app, const PaletteAction& action) { RunEditorTool(app
 
 void RunMenuBar(App& app, int32_t x, int32_t y) { MenuBar(app, x, y); }
 
-void RedrawDiagramView(App& app) {
-  WithoutPointer(app, [&] { RedrawView(app, 0); });
+void DrawMenuBarAndPalette(App& app) {
+  DrawMainScreen(app);
+  DrawPaletteColumn(app);
 }
 
 void DrawWholeScreen(App& app) {
   DrawMainScreen(app);
-  DrawLeftColumn(app);
+  DrawPaletteColumn(app);
   RedrawDiagramView(app);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/main_loop.h"
+#include "editor/palette.h"
 
 namespace tavo {
 
@@ -12,14 +12,12 @@ struct App;
 
 // The menu bar, the quit box, the frame of the diagram area and the controls around it.
 void DrawMainScreen(App& app);
-// The palette column of the current page.
-void DrawLeftColumn(App& app);
 // The zoom buttons, the scroll pad and the scroll-bar thumbs, by event code.
 void RunViewControl(App& app, uint8_t eventCode);
 void RunPaletteAction(App& app, const PaletteAction& action);
 void RunMenuBar(App& app, int32_t x, int32_t y);
-// The full redraw of the diagram area with every block, source and connection.
-void RedrawDiagramView(App& app);
+// The menu bar with the frame and the palette column.
+void DrawMenuBarAndPalette(App& app);
 // Everything: the menu bar with the frame, the palette column and the diagram view.
 void DrawWholeScreen(App& app);
 

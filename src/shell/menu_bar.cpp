@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "device/screen_device.h"
-#include "diagram/diagram_drawing.h"
-#include "shell/app_context.h"
-#include "shell/diagram_view.h"
-#include "shell/dialogs.h"
-#include "diagram/editor_tools.h"
-#include "diagram/file_commands.h"
-#include "shell/input_poll.h"
+#include "editor/diagram_drawing.h"
+#include "ui/app_context.h"
+#include "editor/diagram_view.h"
+#include "ui/dialogs.h"
+#include "editor/editor_tools.h"
+#include "editor/file_commands.h"
+#include "ui/input_poll.h"
 #include "shell/main_loop.h"
-#include "shell/pointer.h"
-#include "diagram/settings_commands.h"
+#include "ui/pointer.h"
+#include "editor/settings_commands.h"
 #include "screens/time_simulation.h"
 
 namespace tavo {
@@ -148,29 +148,6 @@ void DrawMenuBar(App& app) {
   DrawLine(d, 0, my - 1, mx, my - 1);
   DrawLine(d, mx - 1, 0, mx - 1, my);
   DrawViewControls(app);
-}
-
-void DrawPaletteColumn(App& app) {
-  Device& d = app.dev;
-  const int32_t w = app.shell.PaletteHalf, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
-  int fillPattern, fillColor;
-  GetFillSettings(d, fillPattern, fillColor);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
-  SetLineStyle(d, 0, 0, 1);
-  ClearBox(app, 0, top, 2 * w - 1, top + 7 * h);
-  SetFillStyle(d, 0, app.shell.backColorIndex);
-  for (int r = 1; r <= 7; ++r)
-    for (int c = 1; c <= 2; ++c) DrawRectangle(d, w * (c - 1), top + (r - 1) * h, w * c - 1, top + r * h);
-  DrawRectangle(d, 0, top + 7 * h, 2 * w - 1, top + 8 * h);
-  // The page button's arrow points on to the next page.
-  const int32_t ay = top + 7 * h + h / 2, ax1 = w / 2, ax2 = 2 * w - w / 2, head = std::max(3, h / 6);
-  DrawLine(d, ax1, ay, ax2, ay);
-  DrawLine(d, ax2, ay, ax2 - head, ay - head);
-  DrawLine(d, ax2, ay, ax2 - head, ay + head);
-  DrawPalette(app);
-  SetLineStyle(d, style, pattern, thickness);
-  SetFillStyle(d, fillPattern, fillColor);
 }
 
 void MenuBar(App& app, int32_t x, int32_t y) {

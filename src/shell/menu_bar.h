@@ -1,5 +1,5 @@
-// The menu bar with its four pull-down menus, the commands behind the items, the frame of the main
-// screen and the palette column.
+// The menu bar with its four pull-down menus, the commands behind the items, and the frame of the main
+// screen.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,6 @@ int32_t ItemHeight(App& app);
 // The quit box, the titles in reverse video, the frames of the scroll bars and of the screen and
 // the zoom and scroll controls.
 void DrawMenuBar(App& app);
-// The palette column of the current page.
-void DrawPaletteColumn(App& app);
 
 // Tracks the menus from a left click at (x, y) in the bar until the next left click, and runs the
 // item chosen with it.

@@ -1,16 +1,13 @@
 #include "simulation/clock.h"
 
-#include "device/screen_device.h"
-
 namespace tavo {
 
-long double TimeOfDay(Device& d) {
-  ClockTime t = d.host->timeOfDay();
-  return t.hour * 3600.0L + t.minute * 60.0L + t.second + t.hundredths / 100.0L;
+long double SecondsOfDay(int hour, int minute, int second, int hundredths) {
+  return hour * 3600.0L + minute * 60.0L + second + hundredths / 100.0L;
 }
 
-void StartTimer(Device& d, ClockTimer& timer) {
-  timer.deadline = TimeOfDay(d);
+void StartTimer(ClockTimer& timer, long double now) {
+  timer.deadline = now;
   timer.sameDay = true;
 }
 
@@ -25,8 +22,8 @@ void AdvanceTimer(ClockTimer& timer, long double dt) {
   }
 }
 
-bool TimerExpired(Device& d, ClockTimer& timer) {
-  timer.now = TimeOfDay(d);
+bool TimerExpired(ClockTimer& timer, long double now) {
+  timer.now = now;
   // A deadline carried past midnight waits until the clock itself has wrapped.
   if (!timer.sameDay) timer.sameDay = timer.now < timer.previousDeadline;
   return timer.sameDay && timer.now >= timer.deadline;

@@ -1,9 +1,8 @@
-// The time of day in seconds and deadline timers that survive midnight.
+// Deadline timers on the time of day that survive midnight. The times are seconds since midnight
+// of the host's local clock, read by the caller.
 #pragma once
 
 namespace tavo {
-
-struct Device;
 
 struct ClockTimer {
   long double deadline = 0;          // seconds since midnight, 0 <= deadline < 86400 once advanced
@@ -12,10 +11,9 @@ struct ClockTimer {
   bool sameDay = true;               // false while an advance carried the deadline past midnight
 };
 
-// Seconds since midnight of the host's local clock.
-long double TimeOfDay(Device& d);
-void StartTimer(Device& d, ClockTimer& timer);
+long double SecondsOfDay(int hour, int minute, int second, int hundredths);
+void StartTimer(ClockTimer& timer, long double now);
 void AdvanceTimer(ClockTimer& timer, long double dt);
-bool TimerExpired(Device& d, ClockTimer& timer);
+bool TimerExpired(ClockTimer& timer, long double now);
 
 }  // namespace tavo

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "diagram/diagram_model.h"
+#include "simulation/run_context.h"
+#include "simulation/simulation_state.h"
 
 namespace tavo {
 
@@ -34,40 +34,40 @@ int32_t DaCode(int channel, float value) {
   return Clamp(static_cast<int32_t>(code), 0, top);
 }
 
-bool AdConvert(App& app, int channel, double& value) {
-  SimulationState& sim = app.sim;
-  Device& d = app.dev;
+bool AdConvert(RunContext& ctx, int channel, double& value) {
+  SimulationState& sim = ctx.sim;
+  ConverterPorts& d = ctx.ports;
   if (!sim.adSetUp) {
-    WriteConverterPort(d, kPortMode, kModeWord);
-    WriteConverterPort(d, kPortAdControl, kAdGain);
+    d.write(kPortMode, kModeWord);
+    d.write(kPortAdControl, kAdGain);
     sim.adStep = kStep12;
     sim.adSetUp = true;
   }
   value = 0.0;
   if (channel < 0 || channel >= 16) return false;
   const uint8_t control = static_cast<uint8_t>(kAdGain + 16 * channel);
-  WriteConverterPort(d, kPortAdControl, control + 1);
+  d.write(kPortAdControl, control + 1);
   int reads = 0;
   uint8_t status = 0;
   bool done = false;
   while (reads < kAdPollLimit) {
-    status = ReadConverterPort(d, kPortAdStatus);
+    status = d.read(kPortAdStatus);
     ++reads;
     if (status & 0x80) {
       done = true;
       break;
     }
   }
-  WriteConverterPort(d, kPortAdControl, control);
+  d.write(kPortAdControl, control);
   if (!done || reads >= kAdPollLimit) return false;
-  const int32_t code = (status & 0x0F) * 256 + ReadConverterPort(d, kPortAdLow);
+  const int32_t code = (status & 0x0F) * 256 + d.read(kPortAdLow);
   value = (code - 2048) * sim.adStep;
   return true;
 }
 
-bool DaConvert(App& app, int channel, float value) {
-  SimulationState& sim = app.sim;
-  Device& d = app.dev;
+bool DaConvert(RunContext& ctx, int channel, float value) {
+  SimulationState& sim = ctx.sim;
+  ConverterPorts& d = ctx.ports;
   if (!sim.daSetUp) {
     sim.daStep12 = kStep12;
     sim.daMid12 = kMid12;
@@ -81,36 +81,36 @@ bool DaConvert(App& app, int channel, float value) {
     case 0:
     case 1: {
       const int low = channel == 0 ? 0x70C : 0x710;
-      WriteConverterPort(d, low, static_cast<uint8_t>((code % 16) * 16));
-      WriteConverterPort(d, low + 1, static_cast<uint8_t>(code / 16));
+      d.write(low, static_cast<uint8_t>((code % 16) * 16));
+      d.write(low + 1, static_cast<uint8_t>(code / 16));
       break;
     }
     case 2:
-      WriteConverterPort(d, 0x714, static_cast<uint8_t>(code));
+      d.write(0x714, static_cast<uint8_t>(code));
       break;
     default:
-      WriteConverterPort(d, 0x715, static_cast<uint8_t>(code));
+      d.write(0x715, static_cast<uint8_t>(code));
       break;
   }
   return true;
 }
 
-bool ReadAdChannel(App& app, AdChannelRecord& record) {
+bool ReadAdChannel(RunContext& ctx, AdChannelRecord& record) {
   double v = 0;
-  const bool ok = AdConvert(app, record.channel, v);
+  const bool ok = AdConvert(ctx, record.channel, v);
   record.sample = v;
   if (!ok) {
-    InfoBox(app, "; AD_Wandler antwortet nicht! Abbruch! ;");
-    app.sim.ConverterFault = true;
+    ReportMessage(ctx, RunEventKind::ConverterNoAnswer, "; AD_Wandler antwortet nicht! Abbruch! ;");
+    ctx.sim.ConverterFault = true;
   }
   return ok;
 }
 
-bool WriteDaChannel(App& app, const DaChannelRecord& record, double value) {
-  const bool ok = DaConvert(app, record.channel, static_cast<float>(value));
+bool WriteDaChannel(RunContext& ctx, const DaChannelRecord& record, double value) {
+  const bool ok = DaConvert(ctx, record.channel, static_cast<float>(value));
   if (!ok) {
-    app.sim.ConverterFault = true;
-    InfoBox(app, "; DA-Wandler hat nicht geantwortet! ;; Abbruch!;");
+    ctx.sim.ConverterFault = true;
+    ReportMessage(ctx, RunEventKind::ConverterNoAnswer, "; DA-Wandler hat nicht geantwortet! ;; Abbruch!;");
   }
   return ok;
 }

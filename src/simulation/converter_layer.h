@@ -9,7 +9,7 @@
 
 namespace tavo {
 
-struct App;
+struct RunContext;
 struct AdChannelRecord;
 struct DaChannelRecord;
 
@@ -17,14 +17,14 @@ constexpr int kAdPollLimit = 1000;
 
 // Reads the record's channel into its sample value; on failure shows the converter's message and
 // sets ConverterFault.
-bool ReadAdChannel(App& app, AdChannelRecord& record);
+bool ReadAdChannel(RunContext& ctx, AdChannelRecord& record);
 // Writes value to the record's channel; on failure sets ConverterFault and shows the message.
-bool WriteDaChannel(App& app, const DaChannelRecord& record, double value);
+bool WriteDaChannel(RunContext& ctx, const DaChannelRecord& record, double value);
 
 // One conversion of A/D channel 0..15 (16 does not fit the control byte and fails like 17 and up).
-bool AdConvert(App& app, int channel, double& value);
+bool AdConvert(RunContext& ctx, int channel, double& value);
 // Writes value to D/A channel 0..4.
-bool DaConvert(App& app, int channel, float value);
+bool DaConvert(RunContext& ctx, int channel, float value);
 
 // The code DaConvert writes for value on a channel (12 bit for 0, 1; 8 bit for 2..4).
 int32_t DaCode(int channel, float value);

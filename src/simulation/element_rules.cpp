@@ -8,11 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "diagram/diagram_model.h"
 #include "simulation/converter_layer.h"
-#include "simulation/sim_messages.h"
+#include "simulation/run_context.h"
+#include "simulation/simulation_state.h"
 
 namespace tavo {
 
@@ -110,11 +109,11 @@ std::string BandFilterMessage(bool bandStop, double dt) {
   return m;
 }
 
-SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
-  const ElementCell& cell = Element(app.diagram, col, row);
+SetUpResult SetUpElement(RunContext& ctx, int col, int row, int32_t& blockCount) {
+  const ElementCell& cell = Element(ctx.diagram, col, row);
   if (!IsSimulatedKind(cell.kind)) return SetUpResult::Ignored;
-  SimulationRun& run = *app.sim.run;
-  const long double dt = app.diagram.IterationInterval;
+  SimulationRun& run = *ctx.sim.run;
+  const long double dt = ctx.diagram.IterationInterval;
   const long double p1 = cell.param1, p2 = cell.param2, p3 = cell.param3;
   int32_t index = 0;
   bool finite = true;
@@ -160,7 +159,7 @@ SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
       if (!(n <= kDeadTimeBuffer)) {
         // A longer delay would read before the buffer; refuse instead of reading outside it.
         --run.deadTime.count;
-        ShowRefusal(app, "Totzeit zu gro\xDF!", col, row, " Tt/dt h\xF6""chstens 4001 ;");
+        ReportRefusal(ctx, "Totzeit zu gro\xDF!", col, row, " Tt/dt h\xF6""chstens 4001 ;");
         return SetUpResult::Refused;
       }
       s.buffer.fill(0.0);
@@ -208,7 +207,7 @@ SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
     case KindDA: {
       const long double n = std::nearbyint(p1);
       if (!(n >= 1 && n <= kDaChannels)) {
-        ShowRefusal(app, "DA-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 4 ;");
+        ReportRefusal(ctx, "DA-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 4 ;");
         return SetUpResult::Refused;
       }
       ++run.daCount;
@@ -261,7 +260,7 @@ SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
       s.fm = cell.param2;
       s.B = cell.param3;
       if (!(1.0L / (2.0L * dt) > s.fm)) {
-        InfoBox(app, BandFilterMessage(stop, app.diagram.IterationInterval));
+        ReportMessage(ctx, RunEventKind::BandFilterCorrected, BandFilterMessage(stop, ctx.diagram.IterationInterval));
         s.fm = (1.0L / dt) / 3.0L;
       }
       BandCoefficients(s, dt);
@@ -282,11 +281,11 @@ SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
   }
 
   if (!finite) {
-    ShowRefusal(app, KindTitle(cell.kind), col, row, kDivisionByZero);
+    ReportRefusal(ctx, KindTitle(cell.kind), col, row, kDivisionByZero);
     return SetUpResult::Refused;
   }
   ++blockCount;
-  SimBlock& b = app.sim.SimBlockTable[blockCount];
+  SimBlock& b = ctx.sim.SimBlockTable[blockCount];
   b.elementKind = cell.kind;
   b.elementIndex = index;
   b.sourceKind = SignalNone;
@@ -294,9 +293,9 @@ SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount) {
   return SetUpResult::Created;
 }
 
-void ResetElement(App& app, int32_t block) {
-  SimulationRun& run = *app.sim.run;
-  const SimBlock& b = app.sim.SimBlockTable[block];
+void ResetElement(RunContext& ctx, int32_t block) {
+  SimulationRun& run = *ctx.sim.run;
+  const SimBlock& b = ctx.sim.SimBlockTable[block];
   const int32_t i = b.elementIndex;
   switch (b.elementKind) {
     case KindPT1: run.pt1.rec[i].y1 = 0; run.pt1.rec[i].x1 = 0; break;
@@ -325,14 +324,14 @@ void ResetElement(App& app, int32_t block) {
   }
 }
 
-void UpdateElement(App& app, int32_t block) {
-  SimulationState& sim = app.sim;
+void UpdateElement(RunContext& ctx, int32_t block) {
+  SimulationState& sim = ctx.sim;
   SimulationRun& run = *sim.run;
   const SimBlock& b = sim.SimBlockTable[block];
   const int32_t i = b.elementIndex;
   const long double x = run.BlockInput[block];
   const long double yPrev = run.BlockOutput[block];
-  const long double dt = app.diagram.IterationInterval;
+  const long double dt = ctx.diagram.IterationInterval;
   long double y = 0;
 
   switch (b.elementKind) {
@@ -393,9 +392,8 @@ void UpdateElement(App& app, int32_t block) {
       y = x;
       if (sim.ConverterCycle) {
         sim.daLastWritten[i] = x;
-        if (!WriteDaChannel(app, app.diagram.DaChannelTable[i], static_cast<double>(x))) {
-          app.dev.host->writeConsole("\a");
-          InfoBox(app, "; Kein DA-Wandler gefunden ! ;");
+        if (!WriteDaChannel(ctx, ctx.diagram.DaChannelTable[i], static_cast<double>(x))) {
+          ReportMessage(ctx, RunEventKind::ConverterMissing, "; Kein DA-Wandler gefunden ! ;");
         }
       }
       break;

@@ -9,7 +9,7 @@
 
 namespace tavo {
 
-struct App;
+struct RunContext;
 
 enum class SetUpResult {
   Created,  // the block was appended to the block table
@@ -24,9 +24,9 @@ bool IsSimulatedKind(uint8_t kind);
 // creates the kind's state record and fills the SimBlock. A band filter above half the sampling rate
 // is corrected with a message and still created; parameters that give no finite coefficient are
 // refused with a message.
-SetUpResult SetUpElement(App& app, int col, int row, int32_t& blockCount);
-void ResetElement(App& app, int32_t block);
-void UpdateElement(App& app, int32_t block);
+SetUpResult SetUpElement(RunContext& ctx, int col, int row, int32_t& blockCount);
+void ResetElement(RunContext& ctx, int32_t block);
+void UpdateElement(RunContext& ctx, int32_t block);
 
 // The P element with delay safeguard: a lag of time constant dt/2 in sub-steps of dt/20.
 inline long double StepPGuard(PGuardState& s, long double x) {

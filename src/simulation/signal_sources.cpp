@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "diagram/diagram_model.h"
 #include "simulation/converter_layer.h"
-#include "simulation/sim_messages.h"
+#include "simulation/run_context.h"
+#include "simulation/simulation_state.h"
 
 namespace tavo {
 
@@ -38,19 +37,6 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-// The name box: the strip is saved, the prompt drawn, the name read with the one-line editor.
-std::string AskExternalName(App& app) {
-  Device& d = app.dev;
-  const int32_t x1 = MaxX(d) / 3 * 2;
-  SaveRegion(d, x1, 0, MaxX(d), 60);
-  DrawRectangle(d, x1, 0, MaxX(d), 60);
-  OutTextXY(d, x1 + 3, 23, "Externsignal");
-  OutTextXY(d, x1 + 3, 33, "Dateiname");
-  std::string name = InputLine(app, x1 + 12, 43, 10, 'S', ".dta");
-  RestoreRegion(d, x1, 0, 0, 0);
-  return TrimRight(name);
-}
-
 }  // namespace
 
 bool IsSimulatedSource(uint8_t kind) {
@@ -63,26 +49,19 @@ bool IsSimulatedSource(uint8_t kind) {
   }
 }
 
-double NextRandom(App& app) {
-  uint32_t& seed = app.sim.randomSeed;
+double NextRandom(RunContext& ctx) {
+  uint32_t& seed = ctx.sim.randomSeed;
   seed = seed * 134775813u + 1u;
   return static_cast<double>(seed) * (1.0 / 4294967296.0);
 }
 
-bool ReadExternalFile(App& app) {
-  SimulationState& sim = app.sim;
+bool ReadExternalFile(RunContext& ctx) {
+  SimulationState& sim = ctx.sim;
   sim.externalStore = {};
   std::FILE* f = std::fopen(sim.externalFileName.c_str(), "rb");
   if (f == nullptr) {
-    const bool console = app.dev.host != nullptr && app.dev.host->consoleMessages();
-    // A host without windows gets the message once per step, not once per evaluation.
-    const bool show = !console || sim.SimOK;
     sim.SimOK = false;
-    if (show) {
-      const int32_t x1 = MaxX(app.dev) / 3 * 2;
-      ShowCornerBox(app, BoxKind::ToneFirstWaiting, x1, x1 + 3, 2000,
-                    {{13, "Datei nicht"}, {23, "gefunden"}, {33, ""}, {43, "Taste!"}});
-    }
+    ReportBox(ctx, RunEventKind::ExternalFileMissing, {"Datei nicht", "gefunden", "", "Taste!"});
     return false;
   }
   unsigned char record[kRecordSize];
@@ -94,17 +73,17 @@ bool ReadExternalFile(App& app) {
   return true;
 }
 
-SourceSetUp SetUpSource(App& app, int32_t block, int col, int row) {
-  const SignalCell& cell = Signal(app.diagram, col, row);
-  SimulationRun& run = *app.sim.run;
-  SimBlock& b = app.sim.SimBlockTable[block];
+SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row) {
+  const SignalCell& cell = Signal(ctx.diagram, col, row);
+  SimulationRun& run = *ctx.sim.run;
+  SimBlock& b = ctx.sim.SimBlockTable[block];
   b.sourceKind = SignalNone;
   b.sourceParam = 0;
   switch (cell.kind) {
     case SignalStep: {
       const long double n = std::nearbyint(static_cast<long double>(cell.param1));
       if (!(n >= 1 && n <= kStepAmplitudes)) {
-        ShowRefusal(app, "Sprungsignal-Nummer falsch!", col, row, " erlaubt sind 1 bis 25 ;");
+        ReportRefusal(ctx, "Sprungsignal-Nummer falsch!", col, row, " erlaubt sind 1 bis 25 ;");
         return SourceSetUp::Refused;
       }
       b.sourceParam = static_cast<int32_t>(n);
@@ -113,7 +92,7 @@ SourceSetUp SetUpSource(App& app, int32_t block, int col, int row) {
     case SignalAD: {
       const long double n = std::nearbyint(static_cast<long double>(cell.param1));
       if (!(n >= 1 && n <= kAdChannels)) {
-        ShowRefusal(app, "AD-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 16 ;");
+        ReportRefusal(ctx, "AD-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 16 ;");
         return SourceSetUp::Refused;
       }
       b.sourceParam = static_cast<int32_t>(n);
@@ -155,16 +134,17 @@ SourceSetUp SetUpSource(App& app, int32_t block, int col, int row) {
       break;
     }
     case SignalExternal: {
-      SimulationState& sim = app.sim;
+      SimulationState& sim = ctx.sim;
       if (!sim.externalNamePreset) {
-        if (app.dev.host != nullptr && app.dev.host->consoleMessages()) {
-          app.dev.host->printMessage("Externsignal: kein Dateiname angegeben (--external NAME.dta)");
+        std::string name;
+        if (!ctx.events.askExternalFileName(name)) {
           sim.SimOK = false;
+          ReportMessage(ctx, RunEventKind::ExternalFileUnnamed, "Externsignal: kein Dateiname angegeben");
           return SourceSetUp::NotFound;
         }
-        sim.externalFileName = AskExternalName(app);
+        sim.externalFileName = TrimRight(name);
       }
-      if (!ReadExternalFile(app)) return SourceSetUp::NotFound;
+      if (!ReadExternalFile(ctx)) return SourceSetUp::NotFound;
       break;
     }
     default:
@@ -174,15 +154,15 @@ SourceSetUp SetUpSource(App& app, int32_t block, int col, int row) {
   return SourceSetUp::Attached;
 }
 
-void EvaluateSource(App& app, int32_t block, bool intermediate) {
-  SimulationState& sim = app.sim;
+void EvaluateSource(RunContext& ctx, int32_t block, bool intermediate) {
+  SimulationState& sim = ctx.sim;
   SimulationRun& run = *sim.run;
   const SimBlock& b = sim.SimBlockTable[block];
   long double& value = run.SourceValue[block];
   const long double t = sim.SimTime;
   switch (b.sourceKind) {
     case SignalStep:
-      value = app.diagram.StepAmplitudeTable[b.sourceParam];
+      value = ctx.diagram.StepAmplitudeTable[b.sourceParam];
       break;
     case SignalRamp: {  // rises as t / T1 and freezes at the last value below either limit
       const RampState& s = run.ramp.rec[b.sourceParam];
@@ -216,11 +196,11 @@ void EvaluateSource(App& app, int32_t block, bool intermediate) {
         value = 1;
         sim.randomSeed = 22;  // the same sequence in every run
         s.tS = t;
-        s.interval = NextRandom(app) * s.Tmax;
+        s.interval = NextRandom(ctx) * s.Tmax;
       } else if (t - s.tS > s.interval) {
         s.tS = s.tS + s.interval;
         value = -value;
-        s.interval = NextRandom(app) * s.Tmax;
+        s.interval = NextRandom(ctx) * s.Tmax;
       }
       break;
     }
@@ -231,10 +211,9 @@ void EvaluateSource(App& app, int32_t block, bool intermediate) {
     }
     case SignalAD: {
       if (!sim.ConverterCycle || intermediate) break;
-      AdChannelRecord& r = app.diagram.AdChannelTable[b.sourceParam];
-      if (!ReadAdChannel(app, r)) {
-        app.dev.host->writeConsole("\a");
-        InfoBox(app, "; Kein AD-Wandler gefunden ! ;");
+      AdChannelRecord& r = ctx.diagram.AdChannelTable[b.sourceParam];
+      if (!ReadAdChannel(ctx, r)) {
+        ReportMessage(ctx, RunEventKind::ConverterMissing, "; Kein AD-Wandler gefunden ! ;");
         sim.ConverterFault = true;
       }
       value = r.sample;
@@ -243,7 +222,7 @@ void EvaluateSource(App& app, int32_t block, bool intermediate) {
     case SignalExternal:
       // The file is read again at every evaluation, so that a vanished file ends the run; its
       // values are kept in the store but do not enter the signal.
-      ReadExternalFile(app);
+      ReadExternalFile(ctx);
       break;
     default:
       break;

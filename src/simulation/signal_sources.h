@@ -6,7 +6,7 @@
 
 namespace tavo {
 
-struct App;
+struct RunContext;
 
 enum class SourceSetUp {
   Attached,  // the block's SimBlock carries the source
@@ -18,18 +18,18 @@ enum class SourceSetUp {
 bool IsSimulatedSource(uint8_t kind);
 
 // Sets up the source of the cell (col, row) for block. Asks for the external file name unless
-// app.sim.externalNamePreset is set.
-SourceSetUp SetUpSource(App& app, int32_t block, int col, int row);
+// ctx.sim.externalNamePreset is set.
+SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row);
 
 // Writes the block's SourceValue for the current SimTime. intermediate: an evaluation inside the
 // step; only the final one samples the A/D converter.
-void EvaluateSource(App& app, int32_t block, bool intermediate);
+void EvaluateSource(RunContext& ctx, int32_t block, bool intermediate);
 
 // The shared generator: seed := seed * 134775813 + 1, result seed / 2^32 in [0, 1).
-double NextRandom(App& app);
+double NextRandom(RunContext& ctx);
 
 // Reads the external file into the store: true when it could be opened. Shows the not-found box and
 // clears SimOK when not.
-bool ReadExternalFile(App& app);
+bool ReadExternalFile(RunContext& ctx);
 
 }  // namespace tavo

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
-#include "shell/dialogs.h"
+#include "diagram/diagram_model.h"
 #include "simulation/element_rules.h"
-#include "simulation/sim_messages.h"
+#include "simulation/run_context.h"
+#include "simulation/simulation_state.h"
 #include "simulation/signal_sources.h"
 
 namespace tavo {
@@ -67,18 +66,14 @@ const char* KindLimitLine(uint8_t kind) {
 
 namespace {
 
-void ShowLimitBox(App& app, const char* line) {
-  const int32_t maxX = MaxX(app.dev);
-  ShowCornerBox(app, BoxKind::Waiting, maxX - 240, maxX - 224, 1000,
-                {{13, "Bereichsueberschreitung"}, {23, line}, {43, "Taste"}});
+void ShowLimitBox(RunContext& ctx, const char* line) {
+  ReportBox(ctx, RunEventKind::LimitExceeded, {"Bereichsueberschreitung", line, "", "Taste"});
 }
 
 }  // namespace
 
-void ShowInstabilityBox(App& app) {
-  const int32_t x1 = MaxX(app.dev) / 3 * 2;
-  ShowCornerBox(app, BoxKind::Lasting, x1, x1 + 93, 1000,
-                {{13, "Bereich ueberschritten"}, {23, "System instabil !!!"}, {43, "Taste"}});
+void ReportInstability(RunContext& ctx) {
+  ReportBox(ctx, RunEventKind::Instability, {"Bereich ueberschritten", "System instabil !!!", "", "Taste"});
 }
 
 bool OutputOutOfRange(long double y) { return std::isnan(y) || std::fabs(y) > 1e30L; }
@@ -118,13 +113,13 @@ void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1
 
 }  // namespace
 
-RunStart BeginRun(App& app) {
-  SimulationState& sim = app.sim;
-  Diagram& g = app.diagram;
+RunStart BeginRun(RunContext& ctx) {
+  SimulationState& sim = ctx.sim;
+  Diagram& g = ctx.diagram;
 
   // A step that is not positive would divide by zero and never reach the end time.
   if (!(g.IterationInterval > 0) || !std::isfinite(g.IterationInterval)) {
-    InfoBox(app, "; Iterationsintervall mu\xDF gr\xF6\xDF""er ; als 0 sein! ;");
+    ReportMessage(ctx, RunEventKind::Refused, "; Iterationsintervall mu\xDF gr\xF6\xDF""er ; als 0 sein! ;");
     return RunStart::Refused;
   }
 
@@ -135,7 +130,7 @@ RunStart BeginRun(App& app) {
       const uint8_t kind = Element(g, col, row).kind;
       if (!IsSimulatedKind(kind)) continue;
       if (++counts[kind] > KindLimit(kind)) {
-        ShowLimitBox(app, KindLimitLine(kind));
+        ShowLimitBox(ctx, KindLimitLine(kind));
         return RunStart::Refused;
       }
     }
@@ -154,7 +149,7 @@ RunStart BeginRun(App& app) {
       ElementCell& cell = Element(g, col, row);
       if (!IsSimulatedKind(cell.kind)) continue;
       ++elements;
-      if (SetUpElement(app, col, row, run.blockCount) == SetUpResult::Refused) return RunStart::Refused;
+      if (SetUpElement(ctx, col, row, run.blockCount) == SetUpResult::Refused) return RunStart::Refused;
       const int32_t b = run.blockCount;
       cell.BlockNo = b;
       cellBlock[CellIndex(col, row)] = b;
@@ -178,7 +173,7 @@ RunStart BeginRun(App& app) {
       run.HasSource[block] = 1;
       ++run.inputSignals;
       run.sourceBlocks[run.sourceBlockCount++] = block;
-      if (SetUpSource(app, block, col, row) == SourceSetUp::Refused) return RunStart::Refused;
+      if (SetUpSource(ctx, block, col, row) == SourceSetUp::Refused) return RunStart::Refused;
     }
   }
 
@@ -204,29 +199,31 @@ RunStart BeginRun(App& app) {
     run.BlockInput[b] = 0;
     run.BlockOutput[b] = 0;
     run.SourceValue[b] = 0;
-    ResetElement(app, b);
+    ResetElement(ctx, b);
   }
   sim.RealTimeMode = run.adSources > 0 || run.daElements > 0;
   sim.SimTime = 0;
 
   if (elements == 0) {
-    ShowErrorPopup(app, " Kein Glied gew\xE4hlt! ");
+    ReportMessage(ctx, RunEventKind::NothingToRun, " Kein Glied gew\xE4hlt! ");
     return RunStart::Refused;
   }
   if (run.inputSignals == 0) {
-    ShowErrorPopup(app, " Kein Eingangssignal! ");
+    ReportMessage(ctx, RunEventKind::NothingToRun, " Kein Eingangssignal! ");
     return RunStart::Refused;
   }
   if (!sim.SimOK) return RunStart::Refused;
   return RunStart::Ready;
 }
 
-void ShowNoOutputChosen(App& app) { ShowErrorPopup(app, " Kein Glied zur Signalausgabe gew\xE4hlt! "); }
+void ReportNoOutputChosen(RunContext& ctx) {
+  ReportMessage(ctx, RunEventKind::NoOutputChosen, " Kein Glied zur Signalausgabe gew\xE4hlt! ");
+}
 
 // ---- PropagateSignals and the reference step ------------------------------------------------
 
-void PropagateSignals(App& app, bool intermediate) {
-  SimulationRun& run = *app.sim.run;
+void PropagateSignals(RunContext& ctx, bool intermediate) {
+  SimulationRun& run = *ctx.sim.run;
   const int32_t n = run.blockCount;
   std::fill(run.BlockInput.begin(), run.BlockInput.begin() + n + 1, 0.0L);
   for (int32_t i = 0; i < run.linkCount; ++i) {
@@ -236,41 +233,41 @@ void PropagateSignals(App& app, bool intermediate) {
   // Blocks without a source evaluate nothing; the list holds exactly the blocks with HasSource 1.
   for (int32_t k = 0; k < run.sourceBlockCount; ++k) {
     const int32_t b = run.sourceBlocks[k];
-    EvaluateSource(app, b, intermediate);
+    EvaluateSource(ctx, b, intermediate);
     if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) run.BlockInput[b] += run.SourceValue[b];
   }
 }
 
 namespace {
 
-void UpdateBlocks(App& app, const int32_t* blocks, int32_t count) {
-  for (int32_t k = 0; k < count; ++k) UpdateElement(app, blocks[k]);
+void UpdateBlocks(RunContext& ctx, const int32_t* blocks, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) UpdateElement(ctx, blocks[k]);
 }
 
-void FinalPassAndUpdates(App& app) {
-  SimulationRun& run = *app.sim.run;
+void FinalPassAndUpdates(RunContext& ctx) {
+  SimulationRun& run = *ctx.sim.run;
   std::fill(run.BlockInput.begin(), run.BlockInput.begin() + run.blockCount + 1, 0.0L);
-  PropagateSignals(app, false);
-  if (!app.sim.SimOK) return;
-  for (int32_t b = 1; b <= run.blockCount; ++b) UpdateElement(app, b);
+  PropagateSignals(ctx, false);
+  if (!ctx.sim.SimOK) return;
+  for (int32_t b = 1; b <= run.blockCount; ++b) UpdateElement(ctx, b);
 }
 
 }  // namespace
 
-void SimulationStepReference(App& app) {
-  SimulationState& sim = app.sim;
+void SimulationStepReference(RunContext& ctx) {
+  SimulationState& sim = ctx.sim;
   SimulationRun& run = *sim.run;
   sim.SimOK = true;
   for (int pass = 0; pass < 20; ++pass) {
-    PropagateSignals(app, true);
+    PropagateSignals(ctx, true);
     if (sim.ConverterFault) return;
-    if (sim.SimOK) UpdateBlocks(app, run.pGuardBlocks.data(), run.pGuardCount);
+    if (sim.SimOK) UpdateBlocks(ctx, run.pGuardBlocks.data(), run.pGuardCount);
   }
   for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
-    PropagateSignals(app, true);
-    if (sim.SimOK) UpdateBlocks(app, run.pNoGuardBlocks.data(), run.pNoGuardCount);
+    PropagateSignals(ctx, true);
+    if (sim.SimOK) UpdateBlocks(ctx, run.pNoGuardBlocks.data(), run.pNoGuardCount);
   }
-  FinalPassAndUpdates(app);
+  FinalPassAndUpdates(ctx);
 }
 
 // ---- the step with restricted inner passes --------------------------------------------------
@@ -286,11 +283,11 @@ void SimulationStepReference(App& app) {
 namespace {
 
 // Forms the inputs of the pass's elements; each sum in the order of PropagateSignals.
-void RestrictedPass(App& app, const PassPlan& plan, bool firstPass) {
-  SimulationRun& run = *app.sim.run;
-  for (int32_t k = 0; k < run.changingSourceCount; ++k) EvaluateSource(app, run.changingSources[k], true);
+void RestrictedPass(RunContext& ctx, const PassPlan& plan, bool firstPass) {
+  SimulationRun& run = *ctx.sim.run;
+  for (int32_t k = 0; k < run.changingSourceCount; ++k) EvaluateSource(ctx, run.changingSources[k], true);
   if (firstPass) {
-    for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(app, plan.timeOnlySources[k], true);
+    for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);
   }
   for (int32_t k = 0; k < plan.targetCount; ++k) {
     const int32_t b = plan.targets[k];
@@ -321,33 +318,33 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
 
 }  // namespace
 
-void SimulationStep(App& app) {
-  SimulationState& sim = app.sim;
+void SimulationStep(RunContext& ctx) {
+  SimulationState& sim = ctx.sim;
   // A fault left from before ends the step after its first propagation; the full passes do that.
   if (sim.ConverterFault) {
-    SimulationStepReference(app);
+    SimulationStepReference(ctx);
     return;
   }
   SimulationRun& run = *sim.run;
   sim.SimOK = true;
   for (int pass = 0; pass < 20; ++pass) {
-    RestrictedPass(app, run.pGuardPass, pass == 0);
+    RestrictedPass(ctx, run.pGuardPass, pass == 0);
     if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);
   }
   for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
-    RestrictedPass(app, run.pNoGuardPass, pass == 0);
+    RestrictedPass(ctx, run.pNoGuardPass, pass == 0);
     if (sim.SimOK) UpdatePNoGuard(run, run.pNoGuardPass);
   }
-  FinalPassAndUpdates(app);
+  FinalPassAndUpdates(ctx);
 }
 
 // ---- end of a run ---------------------------------------------------------------------------
 
-void ClearRunNumbers(App& app) {
-  if (app.sim.run) app.sim.run->BlockCell.fill({0, 0});
-  for (ElementCell& cell : app.diagram.elements) cell.BlockNo = 0;
+void ClearRunNumbers(RunContext& ctx) {
+  if (ctx.sim.run) ctx.sim.run->BlockCell.fill({0, 0});
+  for (ElementCell& cell : ctx.diagram.elements) cell.BlockNo = 0;
 }
 
-void FinishRun(App& app) { app.sim.run.reset(); }
+void FinishRun(RunContext& ctx) { ctx.sim.run.reset(); }
 
 }  // namespace tavo

@@ -13,7 +13,7 @@
 
 namespace tavo {
 
-struct App;
+struct RunContext;
 
 enum class RunStart {
   Ready,    // the tables are built; the loop may run
@@ -22,10 +22,10 @@ enum class RunStart {
 
 // Steps of the start: time-step check, limit check with its box, numbering and element set-up,
 // source attachment, reset, RealTimeMode, SimTime := 0 and the three checks of " Kein ... ".
-RunStart BeginRun(App& app);
+RunStart BeginRun(RunContext& ctx);
 
-// The error window for a run without any block chosen for output.
-void ShowNoOutputChosen(App& app);
+// A run without any block chosen for output.
+void ReportNoOutputChosen(RunContext& ctx);
 
 // Advances every block by one step at the current SimTime.
 //   1. SimOK := true
@@ -33,22 +33,22 @@ void ShowNoOutputChosen(App& app);
 //   3. one pass per P element without safeguard: PropagateSignals (intermediate), then those elements
 //   4. PropagateSignals (final)
 //   5. every block by its own rule, in block order
-void SimulationStep(App& app);
+void SimulationStep(RunContext& ctx);
 
 // BlockInput of every block: the signed outputs of the connections, then the sources.
-void PropagateSignals(App& app, bool intermediate);
+void PropagateSignals(RunContext& ctx, bool intermediate);
 
 // The same step evaluated pass by pass over the whole diagram, as PropagateSignals does; the
 // reference SimulationStep must agree with.
-void SimulationStepReference(App& app);
+void SimulationStepReference(RunContext& ctx);
 
 // The instability test: |y| above 1e30, or not a number.
 bool OutputOutOfRange(long double y);
-// The instability box ("System instabil !!!").
-void ShowInstabilityBox(App& app);
+// The instability box ("System instabil !!!"), reported once per run by the loop that plots.
+void ReportInstability(RunContext& ctx);
 
-void ClearRunNumbers(App& app);
-void FinishRun(App& app);
+void ClearRunNumbers(RunContext& ctx);
+void FinishRun(RunContext& ctx);
 
 // The limit of block kind, 0 for kinds without a limit, and the limit box's line for it.
 int32_t KindLimit(uint8_t kind);

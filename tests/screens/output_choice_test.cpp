@@ -5,6 +5,7 @@
 #include "diagram/dwk_file.h"
 #include "screens_fixture.h"
 #include "simulation/simulation_driver.h"
+#include "ui/run_messages.h"
 
 namespace tavo {
 namespace {

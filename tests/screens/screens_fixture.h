@@ -11,7 +11,7 @@
 
 #include "device/screen_device.h"
 #include "screens/output_choice.h"
-#include "shell/app_context.h"
+#include "ui/app_context.h"
 #include "support/scripted_host.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim_harness.h"
+#include "simulation/sim_harness.h"
 
 namespace tavo {
 namespace {
@@ -38,31 +38,31 @@ TEST(Converters, LowAndHighPortsOfATwelveBitCode) {
 
 TEST(Converters, DaConvertAcceptsChannelsZeroToFour) {
   SimHarness h;
-  for (int c = 0; c <= 4; ++c) EXPECT_TRUE(DaConvert(*h.app, c, 1.0f)) << c;
-  EXPECT_FALSE(DaConvert(*h.app, 5, 1.0f));
-  EXPECT_TRUE(h.app->sim.daSetUp);
+  for (int c = 0; c <= 4; ++c) EXPECT_TRUE(DaConvert(h.ctx, c, 1.0f)) << c;
+  EXPECT_FALSE(DaConvert(h.ctx, 5, 1.0f));
+  EXPECT_TRUE(h.sim.daSetUp);
 }
 
 TEST(Converters, AdConvertFailsOnPortsThatReadZero) {
   SimHarness h;
   double v = 99;
-  EXPECT_FALSE(AdConvert(*h.app, 0, v));
+  EXPECT_FALSE(AdConvert(h.ctx, 0, v));
   EXPECT_EQ(v, 0.0);
-  EXPECT_TRUE(h.app->sim.adSetUp);
+  EXPECT_TRUE(h.sim.adSetUp);
   v = 99;
-  EXPECT_FALSE(AdConvert(*h.app, 17, v));
+  EXPECT_FALSE(AdConvert(h.ctx, 17, v));
   EXPECT_EQ(v, 0.0);
-  EXPECT_FALSE(AdConvert(*h.app, 16, v));  // does not fit the control byte
+  EXPECT_FALSE(AdConvert(h.ctx, 16, v));  // does not fit the control byte
 }
 
 TEST(Converters, ReadAdChannelReportsAndSetsTheFault) {
   SimHarness h;
-  AdChannelRecord& r = h.app->diagram.AdChannelTable[1];
+  AdChannelRecord& r = h.diagram.AdChannelTable[1];
   r.sample = 4;
-  EXPECT_FALSE(ReadAdChannel(*h.app, r));
+  EXPECT_FALSE(ReadAdChannel(h.ctx, r));
   EXPECT_EQ(r.sample, 0.0L);
-  EXPECT_TRUE(h.app->sim.ConverterFault);
-  EXPECT_NE(h.host.said().find("AD_Wandler antwortet nicht! Abbruch!"), std::string::npos);
+  EXPECT_TRUE(h.sim.ConverterFault);
+  EXPECT_NE(h.said().find("AD_Wandler antwortet nicht! Abbruch!"), std::string::npos);
 }
 
 }  // namespace

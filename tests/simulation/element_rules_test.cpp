@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sim_harness.h"
+#include "simulation/sim_harness.h"
 
 #include "support/stable_names.h"
 
@@ -36,9 +36,9 @@ TEST(ElementRules, PWithDelayGuardReachesAbout1743InTheFirstStep) {
   ASSERT_EQ(h.begin(), RunStart::Ready);
   // First sub-step by hand: a = K/21 with the input 1.
   h.run().BlockInput[1] = 1;
-  UpdateElement(*h.app, 1);
+  UpdateElement(h.ctx, 1);
   EXPECT_NEAR(static_cast<double>(h.out(1, 1)), 2.0 / 21.0, 1e-17);
-  ResetElement(*h.app, 1);
+  ResetElement(h.ctx, 1);
   h.run().BlockOutput[1] = 0;
   h.step();
   // 21 sub-steps: y_k = 2 - (2 - 2/21) (19/21)^(k-1).
@@ -145,8 +145,8 @@ TEST(ElementRules, DeadTimeBeyondTheBufferIsRefused) {
   h.block(3, 2, KindDeadTime, 4.002);
   h.source(3, 2, SignalStep, 1);
   EXPECT_EQ(h.begin(), RunStart::Refused);
-  EXPECT_NE(h.host.said().find("Totzeit zu gro\xDF"), std::string::npos) << h.host.said();
-  EXPECT_NE(h.host.said().find("Spalte 3, Zeile 2"), std::string::npos);
+  EXPECT_NE(h.said().find("Totzeit zu gro\xDF"), std::string::npos) << h.said();
+  EXPECT_NE(h.said().find("Spalte 3, Zeile 2"), std::string::npos);
 }
 
 TEST(ElementRules, DifferentiatorGivesOneOverDtAtTheStep) {
@@ -187,7 +187,7 @@ TEST(ElementRules, SampleAndHoldSamplesAtTheFirstStepAndEveryFourSteps) {
   const std::vector<double> held = {0.125, 0.125, 0.125, 0.125, 0.625, 0.625, 0.625, 0.625, 1.125};
   for (size_t k = 0; k < held.size(); ++k) {
     h.step();
-    EXPECT_EQ(static_cast<double>(h.out(1, 1)), held[k]) << "t = " << h.app->sim.SimTime;
+    EXPECT_EQ(static_cast<double>(h.out(1, 1)), held[k]) << "t = " << h.sim.SimTime;
   }
 }
 
@@ -199,7 +199,7 @@ TEST(ElementRules, SampleAndHoldWaitsForTheTimeOfTheFirstSample) {
   const std::vector<double> held = {0, 0, 0.375, 0.375, 0.375, 0.375, 0.875};
   for (size_t k = 0; k < held.size(); ++k) {
     h.step();
-    EXPECT_EQ(static_cast<double>(h.out(1, 1)), held[k]) << "t = " << h.app->sim.SimTime;
+    EXPECT_EQ(static_cast<double>(h.out(1, 1)), held[k]) << "t = " << h.sim.SimTime;
   }
 }
 
@@ -223,7 +223,7 @@ TEST_P(Direct, OutputsFollowTheRule) {
   ASSERT_EQ(h.begin(), RunStart::Ready);
   for (size_t k = 0; k < c.inputs.size(); ++k) {
     h.run().BlockInput[1] = c.inputs[k];
-    UpdateElement(*h.app, 1);
+    UpdateElement(h.ctx, 1);
     EXPECT_NEAR(static_cast<double>(h.out(1, 1)), c.outputs[k], 1e-15) << "input " << k;
   }
 }
@@ -251,7 +251,7 @@ TEST(ElementRules, ILimitedStopsAtTheLimitAndIntegratesBackDown) {
   ASSERT_EQ(h.begin(), RunStart::Ready);
   h.step(1500);
   EXPECT_EQ(static_cast<double>(h.out(1, 1)), 1.0);
-  h.app->diagram.StepAmplitudeTable[1] = -1;
+  h.diagram.StepAmplitudeTable[1] = -1;
   h.step(500);
   EXPECT_NEAR(static_cast<double>(h.out(1, 1)), 0.5, 2e-3);
   h.step(2000);
@@ -291,7 +291,7 @@ TEST(ElementRules, BandFilterAboveHalfTheSamplingRateIsCorrectedWithAMessage) {
   EXPECT_NEAR(h.run().bandPass.rec[1].fm, 1000.0 / 3, 1e-12);
   EXPECT_NEAR(h.run().bandStop.rec[1].fm, 1000.0 / 3, 1e-12);
   EXPECT_EQ(h.run().bandPass.rec[2].fm, 499.0);
-  std::string said = h.host.said();
+  std::string said = h.said();
   EXPECT_NE(said.find("Bandpa\xDF""fehler"), std::string::npos) << said;
   EXPECT_NE(said.find("Bandsperrenfehler"), std::string::npos) << said;
 }
@@ -313,8 +313,8 @@ TEST_P(Refusal, ParametersWithoutAFiniteCoefficientRefuseTheRun) {
   h.block(2, 4, c.kind, c.p1, c.p2, c.p3);
   h.source(1, 1, SignalStep, 1);
   EXPECT_EQ(h.begin(), RunStart::Refused);
-  EXPECT_NE(h.host.said().find(c.says), std::string::npos) << h.host.said();
-  EXPECT_NE(h.host.said().find("Spalte 2, Zeile 4"), std::string::npos) << h.host.said();
+  EXPECT_NE(h.said().find(c.says), std::string::npos) << h.said();
+  EXPECT_NE(h.said().find("Spalte 2, Zeile 4"), std::string::npos) << h.said();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_harness.h"
+#include "simulation/sim_harness.h"
 #include "support/test_files.h"
 
 namespace tavo {
@@ -35,7 +35,7 @@ TEST_P(Source, ValuesAtEachStep) {
   ASSERT_EQ(h.begin(), RunStart::Ready);
   for (size_t k = 0; k < c.values.size(); ++k) {
     h.step();
-    EXPECT_NEAR(static_cast<double>(h.out(1, 1)), c.values[k], 1e-15) << "t = " << h.app->sim.SimTime;
+    EXPECT_NEAR(static_cast<double>(h.out(1, 1)), c.values[k], 1e-15) << "t = " << h.sim.SimTime;
   }
 }
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sources, StepAmplitudeComesFromTheTableAtEveryEvaluation) {
   SimHarness h(0.01);
-  h.app->diagram.StepAmplitudeTable[3] = 2.5;
+  h.diagram.StepAmplitudeTable[3] = 2.5;
   h.block(1, 1, KindPNoGuard, 1.0);
   h.block(1, 2, KindPNoGuard, 1.0);
   h.source(1, 1, SignalStep, 3);
@@ -67,7 +67,7 @@ TEST(Sources, StepAmplitudeComesFromTheTableAtEveryEvaluation) {
   ASSERT_EQ(h.begin(), RunStart::Ready);
   h.step();
   EXPECT_EQ(static_cast<double>(h.out(1, 1)), 2.5);
-  h.app->diagram.StepAmplitudeTable[3] = -1;
+  h.diagram.StepAmplitudeTable[3] = -1;
   h.step();
   EXPECT_EQ(static_cast<double>(h.out(1, 1)), -1.0);
   EXPECT_EQ(static_cast<double>(h.out(1, 2)), -1.0);
@@ -80,7 +80,7 @@ TEST(Sources, NumbersOutsideTheirTableRefuseTheRun) {
     h.block(5, 6, KindPNoGuard, 1.0);
     h.source(5, 6, kind, number);
     EXPECT_EQ(h.begin(), RunStart::Refused) << int(kind) << " " << number;
-    EXPECT_NE(h.host.said().find("Spalte 5, Zeile 6"), std::string::npos) << h.host.said();
+    EXPECT_NE(h.said().find("Spalte 5, Zeile 6"), std::string::npos) << h.said();
   }
 }
 
@@ -106,7 +106,7 @@ TEST(Sources, RandomSequenceSwitchesAtTheGeneratorsIntervalsInEveryRun) {
   std::vector<long double> first;
   for (int runNo = 0; runNo < 2; ++runNo) {
     SimHarness h(dt);
-    h.app->sim.randomSeed = 12345u * (runNo + 1);  // left over from before; the run resets it
+    h.sim.randomSeed = 12345u * (runNo + 1);  // left over from before; the run resets it
     h.block(1, 1, KindPNoGuard, 1.0);
     h.source(1, 1, SignalRandom, 1.0);
     ASSERT_EQ(h.begin(), RunStart::Ready);
@@ -116,7 +116,7 @@ TEST(Sources, RandomSequenceSwitchesAtTheGeneratorsIntervalsInEveryRun) {
     for (int k = 0; k < 1000; ++k) {
       h.step();
       values.push_back(h.out(1, 1));
-      if (h.out(1, 1) != last) flips.push_back(h.app->sim.SimTime);
+      if (h.out(1, 1) != last) flips.push_back(h.sim.SimTime);
       last = h.out(1, 1);
     }
     if (runNo == 0) {
@@ -163,33 +163,33 @@ TEST(Sources, ExternalFileIsReadButItsValuesDoNotEnterTheSignal) {
   TestFolder folder("tavo_ext");
   const std::string path = WriteExternalFile((folder.path / "sim_ext_test.dta").string(), {{0.0L, 1.5L}, {1.0L, 2.5L}});
   SimHarness h(0.01);
-  h.app->sim.externalFileName = path;
-  h.app->sim.externalNamePreset = true;
+  h.sim.externalFileName = path;
+  h.sim.externalNamePreset = true;
   h.block(1, 1, KindPNoGuard, 1.0);
   h.block(1, 2, KindPNoGuard, 1.0);
   h.source(1, 1, SignalExternal, 300);
   h.source(1, 2, SignalStep, 1);
   ASSERT_EQ(h.begin(), RunStart::Ready);
   h.step(3);
-  EXPECT_EQ(h.app->sim.externalStore[0], 1.0L);
-  EXPECT_EQ(h.app->sim.externalStore[1], 2.5L);
+  EXPECT_EQ(h.sim.externalStore[0], 1.0L);
+  EXPECT_EQ(h.sim.externalStore[1], 2.5L);
   EXPECT_EQ(static_cast<double>(h.out(1, 1)), 0.0);
-  EXPECT_TRUE(h.app->sim.SimOK);
+  EXPECT_TRUE(h.sim.SimOK);
   // A file that vanishes during the run ends it after that step.
   std::remove(path.c_str());
   h.step();
-  EXPECT_FALSE(h.app->sim.SimOK);
-  EXPECT_NE(h.host.said().find("Datei nicht"), std::string::npos);
+  EXPECT_FALSE(h.sim.SimOK);
+  EXPECT_NE(h.said().find("Datei nicht"), std::string::npos);
 }
 
 TEST(Sources, MissingExternalFileRefusesTheRun) {
   SimHarness h(0.01);
-  h.app->sim.externalFileName = std::string(TAVO_BINARY_DIR) + "/no_such_file.dta";
-  h.app->sim.externalNamePreset = true;
+  h.sim.externalFileName = std::string(TAVO_BINARY_DIR) + "/no_such_file.dta";
+  h.sim.externalNamePreset = true;
   h.block(1, 1, KindPNoGuard, 1.0);
   h.source(1, 1, SignalExternal, 300);
   EXPECT_EQ(h.begin(), RunStart::Refused);
-  EXPECT_NE(h.host.said().find("Datei nicht;gefunden"), std::string::npos) << h.host.said();
+  EXPECT_NE(h.said().find("Datei nicht;gefunden"), std::string::npos) << h.said();
 }
 
 TEST(Sources, ExternalFileWithoutANameOnAConsoleIsReported) {
@@ -197,36 +197,7 @@ TEST(Sources, ExternalFileWithoutANameOnAConsoleIsReported) {
   h.block(1, 1, KindPNoGuard, 1.0);
   h.source(1, 1, SignalExternal, 300);
   EXPECT_EQ(h.begin(), RunStart::Refused);
-  EXPECT_NE(h.host.said().find("kein Dateiname"), std::string::npos) << h.host.said();
-}
-
-}  // namespace
-}  // namespace tavo
-
-namespace tavo {
-namespace {
-
-TEST(Sources, ExternalFileNameIsAskedInTheWindow) {
-  // The name is typed in front of the preset ".dta"; the file is looked up in the working folder.
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  TestFolder folder("tavo_ext_cwd");
-  ASSERT_EQ(chdir(folder.path.c_str()), 0);
-  WriteExternalFile("sx.dta", {{0.0L, 3.0L}});
-  ScriptedHost host;
-  auto app = std::make_unique<App>();
-  AttachDevice(app->dev, host);
-  InitScreen(app->dev);
-  ResetDiagram(app->diagram);
-  Element(app->diagram, 1, 1) = ElementCell{KindPNoGuard, 1.0};
-  Signal(app->diagram, 1, 1).kind = SignalExternal;
-  // One key slot: let the editor read each key before the next one comes.
-  for (char c : std::string("sx\r")) host.idle(100).typeChar(c);
-  EXPECT_EQ(BeginRun(*app), RunStart::Ready);
-  EXPECT_EQ(app->sim.externalFileName, "sx.dta");
-  EXPECT_EQ(app->sim.externalStore[1], 3.0L);
-  FinishRun(*app);
-  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_NE(h.said().find("kein Dateiname"), std::string::npos) << h.said();
 }
 
 }  // namespace

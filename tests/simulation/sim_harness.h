@@ -1,44 +1,63 @@
-// A diagram built in code, run step by step on a host that prints its messages.
+// A diagram built in code, run step by step without a window; the run's messages are recorded.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "diagram/diagram_model.h"
+#include "simulation/run_context.h"
 #include "simulation/simulation_driver.h"
-#include "support/scripted_host.h"
+#include "simulation/simulation_state.h"
 
 namespace tavo {
 
-class PrintingHost : public ScriptedHost {
- public:
-  bool consoleMessages() const override { return true; }
-  void printMessage(const std::string& m) override { printed.push_back(m); }
-  std::vector<std::string> printed;
-  // Everything the program said, printed or in the error window.
+// Records what a run reports: message texts as they are, box lines without gaps and key prompts,
+// joined by ";", one message a line.
+struct RecordingEvents : RunEvents {
+  std::vector<RunEvent> events;
+  void report(const RunEvent& e) override { events.push_back(e); }
+  bool askExternalFileName(std::string&) override { return false; }
+
   std::string said() const {
     std::string all;
-    for (const auto& m : printed) all += m + "\n";
-    for (const auto& m : errorMessages) all += m + "\n";
+    for (const RunEvent& e : events) {
+      std::string text = e.text;
+      for (const std::string& l : e.lines) {
+        if (l.empty() || l.rfind("Taste", 0) == 0) continue;
+        if (!text.empty()) text += ';';
+        text += l;
+      }
+      all += text + "\n";
+    }
     return all;
+  }
+  int count(RunEventKind kind) const {
+    int n = 0;
+    for (const RunEvent& e : events) n += e.kind == kind;
+    return n;
   }
 };
 
 struct SimHarness {
-  PrintingHost host;
-  std::unique_ptr<App> app = std::make_unique<App>();
+  std::unique_ptr<Diagram> diagramStore = std::make_unique<Diagram>();
+  std::unique_ptr<SimulationState> simStore = std::make_unique<SimulationState>();
+  Diagram& diagram = *diagramStore;
+  SimulationState& sim = *simStore;
+  RecordingEvents events;
+  AbsentConverterPorts ports;
+  RunContext ctx{diagram, sim, events, ports};
 
   explicit SimHarness(double dt = 0.001) {
-    AttachDevice(app->dev, host);
-    ResetDiagram(app->diagram);
-    app->diagram.IterationInterval = dt;
+    ResetDiagram(diagram);
+    diagram.IterationInterval = dt;
   }
-  ~SimHarness() { FinishRun(*app); }
+  ~SimHarness() { FinishRun(ctx); }
+
+  std::string said() const { return events.said(); }
 
   ElementCell& block(int col, int row, uint8_t kind, double p1 = 0, double p2 = 0, double p3 = 0) {
-    ElementCell& c = Element(app->diagram, col, row);
+    ElementCell& c = Element(diagram, col, row);
     c.kind = kind;
     c.param1 = p1;
     c.param2 = p2;
@@ -46,7 +65,7 @@ struct SimHarness {
     return c;
   }
   SignalCell& source(int col, int row, uint8_t kind, double p1 = 0, double p2 = 0, double p3 = 0) {
-    SignalCell& s = Signal(app->diagram, col, row);
+    SignalCell& s = Signal(diagram, col, row);
     s.kind = kind;
     s.param1 = p1;
     s.param2 = p2;
@@ -54,8 +73,7 @@ struct SimHarness {
     return s;
   }
   void connect(int fc, int fr, int tc, int tr, int sign = 1) {
-    Diagram& g = app->diagram;
-    Connection& k = g.connections[++g.ConnectionCount];
+    Connection& k = diagram.connections[++diagram.ConnectionCount];
     k = Connection{};
     k.fromCol = fc;
     k.fromRow = fr;
@@ -63,15 +81,15 @@ struct SimHarness {
     k.toRow = tr;
     k.sign = sign;
   }
-  RunStart begin() { return BeginRun(*app); }
+  RunStart begin() { return BeginRun(ctx); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      app->sim.SimTime += app->diagram.IterationInterval;
-      SimulationStep(*app);
+      sim.SimTime += diagram.IterationInterval;
+      SimulationStep(ctx);
     }
   }
-  SimulationRun& run() { return *app->sim.run; }
-  int32_t no(int col, int row) { return Element(app->diagram, col, row).BlockNo; }
+  SimulationRun& run() { return *sim.run; }
+  int32_t no(int col, int row) { return Element(diagram, col, row).BlockNo; }
   long double out(int col, int row) { return run().BlockOutput[no(col, row)]; }
 };
 

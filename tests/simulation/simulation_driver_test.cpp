@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sim_harness.h"
+#include "simulation/sim_harness.h"
 
 namespace tavo {
 namespace {
@@ -23,15 +23,15 @@ TEST(Driver, BlocksAreNumberedInGridOrderAndClearedAfterTheRun) {
   EXPECT_EQ(h.run().blockCount, 3);
   EXPECT_EQ(h.run().BlockCell[2][0], 1);
   EXPECT_EQ(h.run().BlockCell[2][1], 5);
-  EXPECT_EQ(h.app->sim.SimBlockTable[3].elementKind, KindI);
-  EXPECT_EQ(h.app->sim.SimBlockTable[3].sourceKind, SignalStep);
+  EXPECT_EQ(h.sim.SimBlockTable[3].elementKind, KindI);
+  EXPECT_EQ(h.sim.SimBlockTable[3].sourceKind, SignalStep);
   EXPECT_EQ(h.run().HasSource[3], 1);
   EXPECT_EQ(h.run().HasSource[1], 0);
-  ClearRunNumbers(*h.app);
-  FinishRun(*h.app);
+  ClearRunNumbers(h.ctx);
+  FinishRun(h.ctx);
   EXPECT_EQ(h.no(1, 2), 0);
   EXPECT_EQ(h.no(2, 1), 0);
-  EXPECT_EQ(h.app->sim.run, nullptr);
+  EXPECT_EQ(h.sim.run, nullptr);
 }
 
 TEST(Driver, ChainOfPlainGainsIsIteratedWithinTheStep) {
@@ -114,12 +114,12 @@ TEST_P(Limits, OneMoreThanTheLimitShowsTheLimitBox) {
     h.source(1, 1, SignalStep, 1);
     const RunStart r = h.begin();
     if (count == c.allowed) {
-      EXPECT_EQ(r, RunStart::Ready) << h.host.said();
+      EXPECT_EQ(r, RunStart::Ready) << h.said();
       EXPECT_EQ(h.run().blockCount, count);
     } else {
       EXPECT_EQ(r, RunStart::Refused);
-      EXPECT_EQ(h.host.said(), std::string("Bereichsueberschreitung;") + c.line + "\n");
-      EXPECT_EQ(h.app->sim.run, nullptr);  // nothing was set up
+      EXPECT_EQ(h.said(), std::string("Bereichsueberschreitung;") + c.line + "\n");
+      EXPECT_EQ(h.sim.run, nullptr);  // nothing was set up
     }
   }
 }
@@ -138,14 +138,14 @@ TEST(Driver, EmptyDiagramAndMissingSourcesAreReported) {
     SimHarness h;
     h.source(1, 1, SignalStep, 1);  // a source on an empty cell is no block
     EXPECT_EQ(h.begin(), RunStart::Refused);
-    EXPECT_EQ(h.host.said(), " Kein Glied gew\xE4hlt! \n");
+    EXPECT_EQ(h.said(), " Kein Glied gew\xE4hlt! \n");
   }
   {
     SimHarness h;
     h.block(1, 1, KindPT1, 1, 1);
     h.source(2, 2, SignalStep, 1);  // a source on an empty cell does not count
     EXPECT_EQ(h.begin(), RunStart::Refused);
-    EXPECT_EQ(h.host.said(), " Kein Eingangssignal! \n");
+    EXPECT_EQ(h.said(), " Kein Eingangssignal! \n");
   }
 }
 
@@ -155,7 +155,7 @@ TEST(Driver, NonPositiveTimeStepIsRefused) {
     h.block(1, 1, KindD, 1);
     h.source(1, 1, SignalStep, 1);
     EXPECT_EQ(h.begin(), RunStart::Refused);
-    EXPECT_NE(h.host.said().find("Iterationsintervall"), std::string::npos);
+    EXPECT_NE(h.said().find("Iterationsintervall"), std::string::npos);
   }
 }
 
@@ -164,14 +164,14 @@ TEST(Driver, RealTimeModeFollowsConverterBlocks) {
   h.block(1, 1, KindPT1, 1, 1);
   h.source(1, 1, SignalStep, 1);
   ASSERT_EQ(h.begin(), RunStart::Ready);
-  EXPECT_FALSE(h.app->sim.RealTimeMode);
+  EXPECT_FALSE(h.sim.RealTimeMode);
   h.block(2, 1, KindDA, 1);
   ASSERT_EQ(h.begin(), RunStart::Ready);
-  EXPECT_TRUE(h.app->sim.RealTimeMode);
+  EXPECT_TRUE(h.sim.RealTimeMode);
   h.block(2, 1, KindPT1, 1, 1);
   h.source(2, 1, SignalAD, 2);
   ASSERT_EQ(h.begin(), RunStart::Ready);
-  EXPECT_TRUE(h.app->sim.RealTimeMode);
+  EXPECT_TRUE(h.sim.RealTimeMode);
   // Outside converter cycles the A/D input stays 0.
   h.step(3);
   EXPECT_EQ(static_cast<double>(h.out(2, 1)), 0.0);
@@ -184,16 +184,16 @@ TEST(Driver, ConverterCycleWithTheDeadCardFailsTheADInput) {
   h.block(1, 2, KindPT1, 1, 1);
   h.source(1, 2, SignalStep, 1);
   ASSERT_EQ(h.begin(), RunStart::Ready);
-  h.app->sim.ConverterCycle = true;
+  h.sim.ConverterCycle = true;
   h.step();
-  EXPECT_TRUE(h.app->sim.ConverterFault);
-  const std::string said = h.host.said();
+  EXPECT_TRUE(h.sim.ConverterFault);
+  const std::string said = h.said();
   const size_t first = said.find("AD_Wandler antwortet nicht! Abbruch!");
   const size_t second = said.find("Kein AD-Wandler gefunden !");
   ASSERT_NE(first, std::string::npos) << said;
   ASSERT_NE(second, std::string::npos) << said;
   EXPECT_LT(first, second);
-  EXPECT_EQ(h.host.console, "\a");
+  EXPECT_EQ(h.events.count(RunEventKind::ConverterMissing), 1);  // the window rings the bell once
   // The next step ends after its first propagation: no element moves.
   const long double before = h.out(1, 2);
   EXPECT_GT(before, 0);
@@ -205,21 +205,21 @@ TEST(Driver, DAElementPassesItsInputAndWritesInConverterCycles) {
   SimHarness h;
   h.block(1, 1, KindDA, 2);
   h.source(1, 1, SignalStep, 1);
-  h.app->diagram.StepAmplitudeTable[1] = 3.5;
+  h.diagram.StepAmplitudeTable[1] = 3.5;
   ASSERT_EQ(h.begin(), RunStart::Ready);
   h.step();
   EXPECT_EQ(static_cast<double>(h.out(1, 1)), 3.5);
-  EXPECT_EQ(h.app->sim.daLastWritten[2], 0.0);
-  h.app->sim.ConverterCycle = true;
+  EXPECT_EQ(h.sim.daLastWritten[2], 0.0);
+  h.sim.ConverterCycle = true;
   h.step();
-  EXPECT_EQ(h.app->sim.daLastWritten[2], 3.5);
-  EXPECT_FALSE(h.app->sim.ConverterFault);
+  EXPECT_EQ(h.sim.daLastWritten[2], 3.5);
+  EXPECT_FALSE(h.sim.ConverterFault);
   // A record naming a channel the card lacks fails with both messages.
-  h.app->diagram.DaChannelTable[2].channel = 7;
+  h.diagram.DaChannelTable[2].channel = 7;
   h.step();
-  EXPECT_TRUE(h.app->sim.ConverterFault);
-  EXPECT_NE(h.host.said().find("DA-Wandler hat nicht geantwortet!"), std::string::npos);
-  EXPECT_NE(h.host.said().find("Kein DA-Wandler gefunden !"), std::string::npos);
+  EXPECT_TRUE(h.sim.ConverterFault);
+  EXPECT_NE(h.said().find("DA-Wandler hat nicht geantwortet!"), std::string::npos);
+  EXPECT_NE(h.said().find("Kein DA-Wandler gefunden !"), std::string::npos);
 }
 
 TEST(Driver, InstabilityTest) {
@@ -244,8 +244,8 @@ TEST(Driver, PositiveFeedbackLoopExceeds1e30AndIsCaught) {
   }
   ASSERT_LT(steps, 10000);
   EXPECT_GT(std::fabs(static_cast<double>(h.out(1, 1))), 1e30);
-  ShowInstabilityBox(*h.app);
-  EXPECT_NE(h.host.said().find("System instabil !!!"), std::string::npos);
+  ReportInstability(h.ctx);
+  EXPECT_NE(h.said().find("System instabil !!!"), std::string::npos);
 }
 
 }  // namespace

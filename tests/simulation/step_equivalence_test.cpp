@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_harness.h"
+#include "simulation/sim_harness.h"
 
 namespace tavo {
 namespace {
@@ -37,8 +37,8 @@ void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
   std::mt19937 rng(seed);
   auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-  h.app->sim.externalFileName = external;
-  h.app->sim.externalNamePreset = true;
+  h.sim.externalFileName = external;
+  h.sim.externalNamePreset = true;
   std::vector<std::pair<int, int>> cells;
   int deadTimes = 0, small = 0;
   auto place = [&](int col, int row, uint8_t kind) {
@@ -90,7 +90,7 @@ void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
     const uint8_t s = kSources[pick(6)];
     h.source(c, r, s, s == SignalStep ? 2 : uni(0.001, 0.05), uni(0.1, 0.9), uni(0.1, 1));
   }
-  h.app->diagram.StepAmplitudeTable[2] = -0.7;
+  h.diagram.StepAmplitudeTable[2] = -0.7;
   for (int i = 0; i < 150; ++i) {
     auto [fc, fr] = cells[pick(static_cast<int>(cells.size()))];
     auto [tc, tr] = cells[pick(static_cast<int>(cells.size()))];
@@ -106,14 +106,14 @@ TEST(StepEquivalence, RestrictedInnerPassesGiveTheOutputsOfFullPasses) {
     SimHarness fast(0.002), full(0.002);
     BuildDiagram(fast, seed, external);
     BuildDiagram(full, seed, external);
-    ASSERT_EQ(fast.begin(), RunStart::Ready) << fast.host.said();
+    ASSERT_EQ(fast.begin(), RunStart::Ready) << fast.said();
     ASSERT_EQ(full.begin(), RunStart::Ready);
     const int32_t n = fast.run().blockCount;
     for (int k = 1; k <= 400; ++k) {
-      fast.app->sim.SimTime += 0.002;
-      full.app->sim.SimTime += 0.002;
-      SimulationStep(*fast.app);
-      SimulationStepReference(*full.app);
+      fast.sim.SimTime += 0.002;
+      full.sim.SimTime += 0.002;
+      SimulationStep(fast.ctx);
+      SimulationStepReference(full.ctx);
       for (int32_t b = 1; b <= n; ++b) {
         ASSERT_TRUE(SameBits(fast.run().BlockOutput[b], full.run().BlockOutput[b]))
             << "seed " << seed << " step " << k << " block " << b << ": " << (double)fast.run().BlockOutput[b]
@@ -121,7 +121,7 @@ TEST(StepEquivalence, RestrictedInnerPassesGiveTheOutputsOfFullPasses) {
         ASSERT_TRUE(SameBits(fast.run().BlockInput[b], full.run().BlockInput[b])) << seed << " " << k << " " << b;
         ASSERT_TRUE(SameBits(fast.run().SourceValue[b], full.run().SourceValue[b])) << seed << " " << k << " " << b;
       }
-      ASSERT_EQ(fast.app->sim.randomSeed, full.app->sim.randomSeed);
+      ASSERT_EQ(fast.sim.randomSeed, full.sim.randomSeed);
     }
   }
 }
@@ -147,10 +147,10 @@ TEST(StepEquivalence, ChainsOfGainsAndGuardedPsInLoops) {
       ASSERT_EQ(h->begin(), RunStart::Ready);
     }
     for (int k = 0; k < 500; ++k) {
-      a.app->sim.SimTime += 0.01;
-      b.app->sim.SimTime += 0.01;
-      SimulationStep(*a.app);
-      SimulationStepReference(*b.app);
+      a.sim.SimTime += 0.01;
+      b.sim.SimTime += 0.01;
+      SimulationStep(a.ctx);
+      SimulationStepReference(b.ctx);
       for (int32_t blk = 1; blk <= 5; ++blk)
         ASSERT_TRUE(SameBits(a.run().BlockOutput[blk], b.run().BlockOutput[blk])) << variant << " " << k;
     }

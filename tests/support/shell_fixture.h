@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "device/screen_device.h"
-#include "shell/app_context.h"
+#include "ui/app_context.h"
 #include "shell/initialise.h"
 #include "shell/main_screen.h"
 #include "shell/menu_bar.h"

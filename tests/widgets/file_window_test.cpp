@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
-#include "diagram/file_commands.h"
+#include "editor/file_commands.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
 

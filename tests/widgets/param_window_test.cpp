@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "diagram/param_dialog.h"
+#include "editor/param_dialog.h"
 
 namespace tavo {
 namespace {

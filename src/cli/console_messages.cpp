@@ -1,0 +1,70 @@
+#include "cli/console_messages.h"
+
+#include <cstdio>
+
+#include "diagram/dwk_file.h"
+#include "simulation/simulation_state.h"
+#include "text/cp1252_text.h"
+
+namespace tavo {
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+bool IsKeyPrompt(const std::string& line) { return line.rfind("Taste", 0) == 0; }
+
+void PrintLine(const std::string& line) {
+  const std::string out = Cp1252ToUtf8(line) + "\n";
+  std::fputs(out.c_str(), stderr);
+}
+
+}  // namespace
+
+void PrintMessage(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trimmed(text.substr(start, end - start));
+    if (!line.empty() && !IsKeyPrompt(line)) PrintLine(line);
+    start = end + 1;
+  }
+  std::fflush(stderr);
+}
+
+void PrintErrorWindow(const std::string& text) { PrintMessage("Fehler! " + Trimmed(text)); }
+
+void PrintOpenFailure(const std::string& path, const std::string& reason) {
+  const std::string message = Cp1252ToUtf8(Trimmed(OpenFailureMessage(path)));
+  std::fprintf(stderr, "tavo-cli: %s (%s: %s)\n", message.c_str(), path.c_str(), reason.c_str());
+}
+
+void ConsoleRunEvents::report(const RunEvent& e) {
+  switch (e.kind) {
+    case RunEventKind::NothingToRun:
+    case RunEventKind::NoOutputChosen:
+      PrintErrorWindow(e.text);
+      return;
+    case RunEventKind::ExternalFileUnnamed:
+      PrintMessage(e.text + " (" + optionName_ + " NAME.dta)");
+      return;
+    case RunEventKind::ExternalFileMissing:
+      // The window shows the box at every evaluation of the source; once a step is enough here.
+      if (missingFileReportedAt_ == sim_.SimTime) return;
+      missingFileReportedAt_ = sim_.SimTime;
+      break;
+    default:
+      break;
+  }
+  if (!e.text.empty()) PrintMessage(e.text);
+  for (const std::string& line : e.lines) {
+    if (!line.empty() && !IsKeyPrompt(line)) PrintLine(line);
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace tavo

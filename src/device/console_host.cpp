@@ -1,0 +1,77 @@
+#include "device/console_host.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "device/text_codec.h"
+
+namespace tavo {
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+
+
+ConsoleHost::ConsoleHost(std::vector<std::string> arguments, int width, int height)
+    : arguments_(std::move(arguments)),
+      image_(width, height, QImage::Format_RGB32),
+      start_(std::chrono::steady_clock::now()) {
+  image_.fill(0xFFFFFFu);
+}
+
+uint32_t ConsoleHost::tickCount() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+  return static_cast<uint32_t>(ms.count());
+}
+
+ClockTime ConsoleHost::timeOfDay() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+}
+
+void ConsoleHost::printMessage(const std::string& message) {
+  // The lines the box would show: ";" separates them, and the box's empty lines are left out.
+  std::string lines;
+  size_t from = 0;
+  while (from <= message.size()) {
+    size_t semi = message.find(';', from);
+    if (semi == std::string::npos) semi = message.size();
+    const std::string line = Trimmed(message.substr(from, semi - from));
+    if (!line.empty()) lines += Cp1252ToUtf8(line) + "\n";
+    from = semi + 1;
+  }
+  std::fputs(lines.c_str(), stderr);
+  std::fflush(stderr);
+  ++messagesPrinted;
+}
+
+void ConsoleHost::showErrorWindow(const std::string& caption, const std::string& message, int, int) {
+  printMessage(Trimmed(caption) + " " + Trimmed(message));
+}
+
+void ConsoleHost::showInformation(const std::string& message) { printMessage(message); }
+
+bool ConsoleHost::askYesNo(const std::string& question) {
+  printMessage(question + " -> Nein");
+  return false;
+}
+
+void ConsoleHost::writeConsole(const std::string& text) {
+  std::string out = Cp1252ToUtf8(text);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace tavo

@@ -1,0 +1,29 @@
+// The program's load and save of diagram files, with their messages and the window caption.
+#pragma once
+
+#include <string>
+
+namespace tavo {
+
+struct App;
+
+// The program's load: reads the file into app.diagram and, when lines had to be skipped or reading
+// stopped, shows one ErrorPopup (ReadProblemMessage). False when the file cannot be opened; the
+// diagram is then unchanged and nothing is shown. The caller redraws the view.
+bool ReadDiagram(App& app, const std::string& path);
+
+// The program's save: WriteDiagramFile, and an ErrorPopup when it fails.
+bool SaveDiagram(App& app, const std::string& path);
+
+// " Die Datei X konnte nicht gespeichert werden! "
+void ReportSaveFailure(App& app, const std::string& path);
+
+// Loads a diagram the user chose (ReadDiagram) and names it in the main window's caption; a file
+// that cannot be opened is reported with ErrorPopup and the caption stays. True when loaded; the
+// caller shows the loaded diagram then.
+bool LoadDiagramFile(App& app, const std::string& path);
+
+// Start-up: with exactly one command-line argument of the host, LoadDiagramFile of it.
+bool LoadDiagramFromCommandLine(App& app);
+
+}  // namespace tavo
