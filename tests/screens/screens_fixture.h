@@ -123,6 +123,13 @@ struct ScreensFixture : ::testing::Test {
     host.until([this, t] { return app->sim.SimTime > t; });
     click(500, 400);
   }
+  // The click that lets the final plot go: after the last step has passed the end time and has
+  // been drawn, so that the run itself does not take it.
+  void clickWhenDone() {
+    host.until([this] { return app->sim.SimTime > app->diagram.EndTime; });
+    host.idle(300);
+    click(500, 400);
+  }
 };
 
 }  // namespace tavo
