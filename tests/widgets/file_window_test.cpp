@@ -4,6 +4,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "device/qt/qt_host.h"
+
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
@@ -127,6 +132,24 @@ TEST_F(FileWindowTest, ScriptNamePlotTxtBecomesPlotScr) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// A click into the name field selects the old name, so typing replaces it instead of appending.
+TEST_F(FileWindowTest, ClickIntoTheNameFieldSelectsTheOldName) {
+  open(request(FileWindowMode::Save));
+  QApplication::setActiveWindow(&window);
+  window.ED_DateiName->setText("regelkreis1.dwk");
+  window.Bt_Abbruch->setFocus();
+  QApplication::processEvents();
+  QTest::mouseClick(window.ED_DateiName, Qt::LeftButton, {}, QPoint(20, 10));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.ED_DateiName->hasFocus());
+  EXPECT_EQ(window.ED_DateiName->selectedText(), QString("regelkreis1.dwk"));
+  QTest::keyClicks(window.ED_DateiName, "neu.dwk");
+  EXPECT_EQ(window.ED_DateiName->text(), QString("neu.dwk"));
+  // A second click in the focused field places the cursor as usual.
+  QTest::mouseClick(window.ED_DateiName, Qt::LeftButton, {}, QPoint(2, 10));
+  EXPECT_EQ(window.ED_DateiName->selectedText(), QString());
+}
+
 TEST_F(FileWindowTest, ClickingAFileInSaveModeNamesIt) {
   WriteFileBytes(folder.path / "kreis.dwk", "x");
   WriteFileBytes(folder.path / "notiz.txt", "x");
@@ -176,6 +199,13 @@ TEST_F(FileWindowTest, ChoosingAFolderChangesTheCurrentDirectory) {
   QTest::mouseClick(window.LB_Dir->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(window.LB_Dir->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(fs::current_path(), folder.path / "unter");
+}
+
+TEST(QuestionBox, AsksWithJaAndNein) {
+  QMessageBox box(QMessageBox::Question, "tAVo", "?", QMessageBox::Yes | QMessageBox::No);
+  GermanYesNoButtons(box);
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString("&Ja"));
+  EXPECT_EQ(box.button(QMessageBox::No)->text(), QString("&Nein"));
 }
 
 }  // namespace

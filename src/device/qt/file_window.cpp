@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -64,6 +65,7 @@ Tfrm_Dateien::Tfrm_Dateien(QWidget* parent) : QDialog(parent) {
           [this](QListWidgetItem* item) { changeDirectory(item->data(kPathRole).toString()); });
   connect(LB_Datei, &QListWidget::itemDoubleClicked, this, [this] { LB_DateiDblClick(); });
   LB_Datei->installEventFilter(this);
+  ED_DateiName->installEventFilter(this);
   LB_Datei->viewport()->installEventFilter(this);
   connect(Bt_Speichern, &QPushButton::clicked, this, [this] { Bt_SpeichernClick(); });
   connect(Bt_Abbruch, &QPushButton::clicked, this, [this] { Bt_AbbruchClick(); });
@@ -172,6 +174,16 @@ QString Tfrm_Dateien::selectedFile() const {
 }
 
 bool Tfrm_Dateien::eventFilter(QObject* watched, QEvent* event) {
+  // The name field selects its whole text when it gets the focus, as save dialogs do, so typing
+  // replaces the old name; the click that brought the focus would otherwise place the cursor.
+  if (watched == ED_DateiName && event->type() == QEvent::FocusIn) {
+    ED_DateiName->selectAll();
+    selectOnRelease_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+  }
+  if (watched == ED_DateiName && event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
+    selectOnRelease_ = false;
+    ED_DateiName->selectAll();
+  }
   if (watched == LB_Datei && event->type() == QEvent::KeyRelease) LB_DateiKeyUp();
   if (watched == LB_Datei->viewport() && event->type() == QEvent::MouseButtonRelease) LB_DateiMouseUp();
   return QDialog::eventFilter(watched, event);

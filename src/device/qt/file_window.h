@@ -61,6 +61,7 @@ class Tfrm_Dateien : public QDialog {
   FileWindowMode mode_ = FileWindowMode::None;
   std::function<bool(std::string&)> save_;
   std::string chosenPath_;
+  bool selectOnRelease_ = false;  // the name field got the focus by a click still held
 };
 
 }  // namespace tavo

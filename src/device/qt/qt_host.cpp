@@ -1,6 +1,7 @@
 #include "device/qt/qt_host.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QThread>
 #include <QTime>
@@ -89,9 +90,17 @@ void QtHost::showInformation(const std::string& message) {
   QMessageBox::information(&window_, FromCp1252("tAVo"), FromCp1252(message));
 }
 
+void GermanYesNoButtons(QMessageBox& box) {
+  // Qt names its standard buttons in English unless a translation is loaded.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("&Ja"));
+  if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("&Nein"));
+}
+
 bool QtHost::askYesNo(const std::string& question) {
-  return QMessageBox::question(&window_, FromCp1252("tAVo"), FromCp1252(question),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, FromCp1252("tAVo"), FromCp1252(question), QMessageBox::Yes | QMessageBox::No,
+                  &window_);
+  GermanYesNoButtons(box);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtHost::setCaption(const std::string& caption) { window_.setWindowTitle(FromCp1252(caption)); }

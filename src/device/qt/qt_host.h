@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "device/host.h"
@@ -13,6 +14,9 @@ class Tfrm_tavoDOS;
 class Ttv_popwin;
 class Tfrm_Dateien;
 class TtAvo_paramEin;
+
+// Names a question box's Yes and No buttons "Ja" and "Nein".
+void GermanYesNoButtons(QMessageBox& box);
 
 class QtHost : public Host {
  public:
