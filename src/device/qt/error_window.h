@@ -11,6 +11,8 @@ class Ttv_popwin : public QDialog {
   Q_OBJECT
  public:
   explicit Ttv_popwin(QWidget* parent);
+  // Shows message whole: a text wider than the window widens it (the OK button stays centred).
+  void setMessage(const QString& message);
   QLabel* StTxt;
   QPushButton* BitBtn_ok;
 };

@@ -78,8 +78,7 @@ void QtHost::surfaceChanged() { painted_ = true; }
 
 void QtHost::showErrorWindow(const std::string& caption, const std::string& message, int x, int y) {
   errorWindow_.setWindowTitle(FromCp1252(caption));
-  errorWindow_.StTxt->setText(FromCp1252(message));
-  errorWindow_.StTxt->adjustSize();
+  errorWindow_.setMessage(FromCp1252(message));
   QPoint origin = window_.Image_tavo->mapToGlobal(QPoint(0, 0));
   errorWindow_.move(origin.x() + x, origin.y() + y);
   window_.Image_tavo->repaint();
