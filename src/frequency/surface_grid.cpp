@@ -1,6 +1,7 @@
 #include "frequency/surface_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <cmath>
@@ -80,7 +81,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
     if (height > r.poleLimit) height = r.poleLimit;
     const SurfaceRecord rec{s, f, height, i, j};
     EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
-    out.text += SurfaceTextLine(rec);
+    AppendSurfaceTextLine(out.text, rec);
     const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
     if (withProgress && index % 40 == 0)
       out.progress.emplace_back(PointPositionCaption(sigma, omega), PointValueCaption(g));
@@ -118,12 +119,33 @@ SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]) {
   return {GetReal(in), GetReal(in + 10), GetReal(in + 20), GetInt(in + 32), GetInt(in + 36)};
 }
 
-std::string SurfaceRealText(long double value) {
-  if (!std::isfinite(value)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%12Lg", value);
-    return buf;
+namespace {
+
+// 10^0 .. 10^27, each exact in an 80-bit real (5^27 < 2^64).
+constexpr int kExactPowers = 28;
+constexpr std::array<long double, kExactPowers> MakePowers() {
+  std::array<long double, kExactPowers> p{};
+  long double v = 1;
+  for (int k = 0; k < kExactPowers; ++k, v *= 10) p[static_cast<size_t>(k)] = v;
+  return p;
+}
+constexpr std::array<long double, kExactPowers> kPowers = MakePowers();
+
+// value * 10^(3 - e) with one rounding, or false when the power is not exact.
+bool ScaledDigits(long double a, int e, long double& x) {
+  const int k = 3 - e;
+  if (k >= 0 && k < kExactPowers) {
+    x = a * kPowers[static_cast<size_t>(k)];
+    return true;
   }
+  if (k < 0 && -k < kExactPowers) {
+    x = a / kPowers[static_cast<size_t>(-k)];
+    return true;
+  }
+  return false;
+}
+
+void AppendPrinted(std::string& out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
   const char* e = std::strchr(digits, 'e');
@@ -131,13 +153,99 @@ std::string SurfaceRealText(long double value) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%c%.5sE%c%04d", std::signbit(value) ? '-' : ' ', digits, exponent < 0 ? '-' : '+',
                 exponent < 0 ? -exponent : exponent);
-  return buf;
+  out += buf;
+}
+
+// The 12 characters of one real. The four digits come from one exactly rounded scaling; values
+// whose digits would sit within a hair of a rounding boundary take the C library's exact path.
+void AppendSurfaceReal(std::string& out, long double value) {
+  if (!std::isfinite(value)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%12Lg", value);
+    out += buf;
+    return;
+  }
+  const long double a = std::fabs(value);
+  int e = 0;
+  long double r = 0;
+  if (a != 0) {
+    // floor(log10 2 * binary exponent), a first guess the loop below corrects.
+    const int binary = std::ilogb(a);
+    e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+    long double x = 0;
+    for (int tries = 0; tries < 3; ++tries) {
+      if (!ScaledDigits(a, e, x)) return AppendPrinted(out, value);
+      if (x < 1000) --e;
+      else if (x >= 10000) ++e;
+      else break;
+    }
+    if (!(x >= 1000 && x < 10000)) return AppendPrinted(out, value);
+    // x lies in [1000, 10000): truncation is floor, and away from a tie +0.5 rounds to nearest.
+    const long double fraction = x - static_cast<long double>(static_cast<int64_t>(x));
+    if (std::fabs(fraction - 0.5L) < 1e-6L || x < 1000.000001L) return AppendPrinted(out, value);
+    r = static_cast<long double>(static_cast<int64_t>(x + 0.5L));
+    if (r >= 10000) {
+      r = 1000;
+      ++e;
+    }
+  }
+  const int digits = static_cast<int>(r);
+  const int magnitude = e < 0 ? -e : e;
+  char buf[12] = {std::signbit(value) ? '-' : ' ',
+                  static_cast<char>('0' + digits / 1000),
+                  '.',
+                  static_cast<char>('0' + digits / 100 % 10),
+                  static_cast<char>('0' + digits / 10 % 10),
+                  static_cast<char>('0' + digits % 10),
+                  'E',
+                  e < 0 ? '-' : '+',
+                  static_cast<char>('0' + magnitude / 1000 % 10),
+                  static_cast<char>('0' + magnitude / 100 % 10),
+                  static_cast<char>('0' + magnitude / 10 % 10),
+                  static_cast<char>('0' + magnitude % 10)};
+  out.append(buf, sizeof buf);
+}
+
+// An index right-aligned in 4 characters (wider when it needs more).
+void AppendIndex(std::string& out, int32_t v) {
+  char buf[16];
+  int at = sizeof buf;
+  const bool negative = v < 0;
+  uint32_t u = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  do {
+    buf[--at] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative) buf[--at] = '-';
+  while (static_cast<int>(sizeof buf) - at < 4) buf[--at] = ' ';
+  out.append(buf + at, sizeof buf - static_cast<size_t>(at));
+}
+
+}  // namespace
+
+std::string SurfaceRealText(long double value) {
+  std::string out;
+  AppendSurfaceReal(out, value);
+  return out;
+}
+
+void AppendSurfaceTextLine(std::string& out, const SurfaceRecord& r) {
+  AppendSurfaceReal(out, r.x);
+  out += "  ";
+  AppendSurfaceReal(out, r.y);
+  out += "  ";
+  AppendSurfaceReal(out, r.z);
+  out += "  ";
+  AppendIndex(out, r.i);
+  out += "  ";
+  AppendIndex(out, r.j);
+  out += "\r\n";
 }
 
 std::string SurfaceTextLine(const SurfaceRecord& r) {
-  char idx[40];
-  std::snprintf(idx, sizeof idx, "  %4d  %4d\r\n", r.i, r.j);
-  return SurfaceRealText(r.x) + "  " + SurfaceRealText(r.y) + "  " + SurfaceRealText(r.z) + idx;
+  std::string out;
+  AppendSurfaceTextLine(out, r);
+  return out;
 }
 
 bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) {

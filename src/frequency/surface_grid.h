@@ -46,6 +46,7 @@ SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]);
 std::string SurfaceRealText(long double value);
 // sigma, frequency, height, i in 4, j in 4, separated by two blanks, ended by CR LF.
 std::string SurfaceTextLine(const SurfaceRecord& record);
+void AppendSurfaceTextLine(std::string& out, const SurfaceRecord& record);
 
 // A block's squared-magnitude denominator vanishes at (sigma, omega): the point lies on the
 // block's own pole. The sample-and-hold's zero at s = 0 is no pole (its value tends to 1) and is

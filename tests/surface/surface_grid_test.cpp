@@ -1,0 +1,287 @@
+// The surface grid: heights with the pole rule, the two files byte for byte, the normalization, and
+// the same files whatever the number of threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frequency/surface_grid.h"
+#include "support/test_files.h"
+#include "surface_models.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GridRun {
+  std::string binary, text;
+  std::vector<std::pair<std::string, std::string>> progress;
+  int32_t lastPointIndex = 0;
+};
+
+GridRun RunGrid(const TestFolder& folder, const FrequencyModel& model, const SurfaceGridRequest& request,
+            bool normalize = false) {
+  SurfaceGridFiles files;
+  files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
+  files.textPath = (folder.path / kSurfaceTextFileName).string();
+  GridRun r;
+  std::string error;
+  EXPECT_TRUE(ComputeGrid(model, request, files, r.lastPointIndex,
+                          [&](const std::string& a, const std::string& b) { r.progress.emplace_back(a, b); }, error))
+      << error;
+  if (normalize) {
+    HeightRange range;
+    EXPECT_TRUE(FindHeightRange(files.binaryPath, request.n, range, error)) << error;
+    EXPECT_TRUE(Normalize(files.binaryPath, request.n, request.x1, request.x2, request.y1, request.y2, range, error))
+        << error;
+  }
+  r.binary = ReadFileBytes(files.binaryPath);
+  r.text = ReadFileBytes(files.textPath);
+  return r;
+}
+
+std::vector<SurfaceRecord> Records(const std::string& bytes) {
+  std::vector<SurfaceRecord> out;
+  for (size_t at = 0; at + kSurfaceRecordSize <= bytes.size(); at += kSurfaceRecordSize)
+    out.push_back(DecodeSurfaceRecord(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+  EXPECT_EQ(at, text.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+SurfaceGridRequest Request(int32_t n, long double x1, long double x2, long double y1, long double y2) {
+  SurfaceGridRequest r;
+  r.n = n;
+  r.x1 = x1;
+  r.x2 = x2;
+  r.y1 = y1;
+  r.y2 = y2;
+  return r;
+}
+
+TEST(SurfaceRecordFormat, RealTextHasTwelveCharactersWithFourExponentDigits) {
+  struct Case {
+    long double value;
+    const char* text;
+  } cases[] = {{1, " 1.000E+0000"},      {-4, "-4.000E+0000"},        {0, " 0.000E+0000"},
+               {2.0L / 3, " 6.667E-0001"}, {0.000123456L, " 1.235E-0004"}, {9.9996L, " 1.000E+0001"},
+               {-12345.6L, "-1.235E+0004"}, {1e-300L, " 1.000E-0300"}};
+  for (const Case& c : cases) EXPECT_EQ(SurfaceRealText(c.value), c.text) << static_cast<double>(c.value);
+  EXPECT_EQ(SurfaceTextLine({-4, 0, 2, 1, 12}), "-4.000E+0000   0.000E+0000   2.000E+0000     1    12\r\n");
+}
+
+// The C library's exact rounding, reassembled into the field.
+std::string PrintedReal(long double v) {
+  char digits[48], buf[48];
+  std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(v));
+  const int e = std::atoi(std::strchr(digits, 'e') + 1);
+  std::snprintf(buf, sizeof buf, "%c%.5sE%c%04d", std::signbit(v) ? '-' : ' ', digits, e < 0 ? '-' : '+', e < 0 ? -e : e);
+  return buf;
+}
+
+TEST(SurfaceRecordFormat, RealTextAgreesWithExactDecimalRoundingEverywhere) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  for (int k = 0; k < 200000; ++k) {
+    const long double v = static_cast<long double>(mantissa(random)) * std::pow(10.0L, exponent(random));
+    ASSERT_EQ(SurfaceRealText(v), PrintedReal(v)) << static_cast<double>(v);
+  }
+  // Ties and powers of ten.
+  for (long double v : {1.0625L, 1.0635L, 0.1L, 0.001L, 9999.5L, 99.995L, 1e27L, 1e-27L, 1e100L, 1e-100L})
+    EXPECT_EQ(SurfaceRealText(v), PrintedReal(v)) << static_cast<double>(v);
+}
+
+TEST(SurfaceRecordFormat, RecordBytesAreLittleEndianRealsZeroBytesAndIndices) {
+  unsigned char bytes[kSurfaceRecordSize];
+  EncodeSurfaceRecord({1, -2, 0.5L, 3, 258}, bytes);
+  const unsigned char one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // 1.0 as an 80-bit real
+  EXPECT_EQ(std::memcmp(bytes, one, 10), 0);
+  EXPECT_EQ(bytes[19], 0xC0);  // sign and exponent of -2
+  EXPECT_EQ(bytes[30], 0);
+  EXPECT_EQ(bytes[31], 0);
+  const unsigned char indices[8] = {3, 0, 0, 0, 2, 1, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes + 32, indices, 8), 0);
+  const SurfaceRecord back = DecodeSurfaceRecord(bytes);
+  EXPECT_EQ(back.x, 1);
+  EXPECT_EQ(back.y, -2);
+  EXPECT_EQ(back.z, 0.5L);
+  EXPECT_EQ(back.i, 3);
+  EXPECT_EQ(back.j, 258);
+}
+
+TEST(SurfaceGrid, TwoPointsPerAxisGiveTheFourCornersByFrequencyThenSigma) {
+  TestFolder folder("tavo_surface_grid");
+  const GridRun r = RunGrid(folder, SingleBlock(CodePT1, {2.0, 1.0}), Request(2, -4, 0, 0, 4));
+  ASSERT_EQ(r.binary.size(), 4u * kSurfaceRecordSize);
+  const std::vector<SurfaceRecord> rec = Records(r.binary);
+  const int32_t order[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(rec[k].i, order[k][0]);
+    EXPECT_EQ(rec[k].j, order[k][1]);
+    EXPECT_EQ(rec[k].x, rec[k].j == 1 ? -4 : 0);
+    EXPECT_EQ(rec[k].y, rec[k].i == 1 ? 0 : 4);
+  }
+  const std::vector<std::string> lines = Lines(r.text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].substr(0, 26), " 0.000E+0000   0.000E+0000");
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 12), "     2     2");
+  EXPECT_EQ(r.lastPointIndex, 4);
+}
+
+TEST(SurfaceGrid, CoordinatesAdvanceByRepeatedAddition) {
+  TestFolder folder("tavo_surface_grid");
+  const SurfaceGridRequest q = Request(25, -4, 0.3L, 0.1L, 4);
+  const std::vector<SurfaceRecord> rec = Records(RunGrid(folder, SingleBlock(CodeP, {1.0}), q).binary);
+  const long double ds = (q.x2 - q.x1) / 24, df = (q.y2 - q.y1) / 24;
+  long double f = q.y1 - df;
+  for (int32_t i = 1; i <= 25; ++i) {
+    f += df;
+    long double s = q.x1 - ds;
+    for (int32_t j = 1; j <= 25; ++j) {
+      s += ds;
+      const SurfaceRecord& r = rec[static_cast<size_t>((i - 1) * 25 + (j - 1))];
+      ASSERT_EQ(r.x, s) << i << " " << j;
+      ASSERT_EQ(r.y, f) << i << " " << j;
+    }
+  }
+}
+
+// A PT1 with K = 2 has |G| = 2 at s = 0, above the limit 1.5; its pole s = -1/T lies on the grid.
+TEST(SurfaceGrid, HeightsAboveThePoleLimitHaveExactlyTheLimitInBothFiles) {
+  TestFolder folder("tavo_surface_grid");
+  SurfaceGridRequest q = Request(2, -1, 0, 0, 1);
+  q.unitFactor = 1;
+  q.poleLimit = 1.5L;
+  const GridRun r = RunGrid(folder, SingleBlock(CodePT1, {2.0, 1.0}), q);
+  const std::vector<SurfaceRecord> rec = Records(r.binary);
+  EXPECT_EQ(rec[0].z, 1.5L);  // sigma -1, omega 0: the pole
+  EXPECT_EQ(rec[1].z, 1.5L);  // s = 0: |G| = 2
+  EXPECT_LT(rec[3].z, 1.5L);  // s = j: |G| = sqrt 2
+  const std::vector<std::string> lines = Lines(r.text);
+  EXPECT_EQ(lines[0], "-1.000E+0000   0.000E+0000   1.500E+0000     1     1");
+  EXPECT_EQ(lines[1], " 0.000E+0000   0.000E+0000   1.500E+0000     1     2");
+  EXPECT_EQ(lines[3], " 0.000E+0000   1.000E+0000   1.414E+0000     2     2");
+}
+
+// Heights at poles: the cap of 100 whatever was evaluated before; no dip to 0 at a block's pole.
+TEST(SurfaceGrid, PolePointsGetTheCapIndependentOfOrder) {
+  struct Case {
+    const char* name;
+    FrequencyModel model;
+    long double sigma, omega;
+    bool pole;
+  } cases[] = {
+      {"PT1 at -1/T", SingleBlock(CodePT1, {2.0, 0.5}), -2, 0, true},
+      {"I at 0", SingleBlock(CodeI, {1.0}), 0, 0, true},
+      {"PI at 0", SingleBlock(CodePI, {1.0, 2.0, 0.0}), 0, 0, true},
+      {"band-pass pole", SingleBlock(CodeBandPass, {1.0, 1.0, 0.0}), 0, 6.283185307179586477L, true},
+      {"singular loop at -1", IntegratorLoop(), -1, 0, true},
+      {"loop off the pole", IntegratorLoop(), 0, 1, false},
+      {"sample-and-hold at 0", SingleBlock(CodeSampleHold, {0.5}), 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (bool warmFirst : {false, true}) {
+      auto storage = std::make_unique<PointSolverStorage>();
+      if (warmFirst) SurfaceMagnitude(c.model, *storage, 0.3L, 0.7L);
+      const long double h = SurfaceMagnitude(c.model, *storage, c.sigma, c.omega);
+      if (c.pole)
+        EXPECT_EQ(h, kSurfaceHeightCap) << c.name;
+      else
+        EXPECT_LT(h, kSurfaceHeightCap) << c.name;
+    }
+  }
+  // Off the pole the value is |G|: 1 / |1 + j| for the loop.
+  auto storage = std::make_unique<PointSolverStorage>();
+  EXPECT_NEAR(static_cast<double>(SurfaceMagnitude(IntegratorLoop(), *storage, 0, 1)), std::sqrt(0.5), 1e-15);
+}
+
+TEST(SurfaceGrid, NormalizedFileHoldsTheUnitCubeAndTheTextKeepsPanelUnits) {
+  TestFolder folder("tavo_surface_grid");
+  const SurfaceGridRequest q = Request(5, -4, 0, 0, 4);
+  const GridRun r = RunGrid(folder, PiLoopWithTwoLags(), q, true);
+  const std::vector<SurfaceRecord> rec = Records(r.binary);
+  ASSERT_EQ(rec.size(), 25u);
+  long double zMin = 1, zMax = 0;
+  for (const SurfaceRecord& x : rec) {
+    for (long double v : {x.x, x.y, x.z}) {
+      EXPECT_GE(v, 0);
+      EXPECT_LE(v, 1);
+    }
+    EXPECT_EQ(x.x, (x.j - 1) / 4.0L);
+    EXPECT_NEAR(static_cast<double>(x.y), (x.i - 1) / 4.0, 1e-18);
+    zMin = std::min(zMin, x.z);
+    zMax = std::max(zMax, x.z);
+  }
+  EXPECT_EQ(zMin, 0);
+  EXPECT_EQ(zMax, 1);
+  const std::vector<std::string> lines = Lines(r.text);
+  EXPECT_EQ(lines[0].substr(0, 26), "-4.000E+0000   0.000E+0000");
+  EXPECT_EQ(lines[24].substr(0, 26), " 0.000E+0000   4.000E+0000");
+}
+
+TEST(SurfaceGrid, FlatSurfaceNormalizesToTheFloor) {
+  TestFolder folder("tavo_surface_grid");
+  const GridRun r = RunGrid(folder, SingleBlock(CodeP, {0.7}), Request(3, -4, 0, 0, 4), true);
+  for (const SurfaceRecord& x : Records(r.binary)) EXPECT_EQ(x.z, 0);
+}
+
+TEST(SurfaceGrid, ProgressShowsEveryFortiethPointOnTheCallersThread) {
+  TestFolder folder("tavo_surface_grid");
+  SurfaceGridRequest q = Request(7, -4, 0, 0, 4);
+  q.threads = 3;
+  const GridRun r = RunGrid(folder, SingleBlock(CodePT1, {2.0, 1.0}), q);
+  ASSERT_EQ(r.progress.size(), 2u);  // points 0 and 40 of 49
+  EXPECT_EQ(r.progress[0].first, PointPositionCaption(-4 * 6.2831855f, 0));
+  EXPECT_EQ(r.progress[0].second, PointValueCaption({2.0L / (1 - 4 * 6.2831855f), 0}));
+}
+
+TEST(SurfaceGrid, ThreadsWriteTheSameFilesAsOne) {
+  struct Case {
+    int32_t n, threads;
+  } cases[] = {{37, 4}, {37, 7}, {600, 3}};  // 600: several rounds of rows
+  for (const Case& c : cases) {
+    TestFolder one("tavo_surface_one"), many("tavo_surface_many");
+    SurfaceGridRequest q = Request(c.n, -3, 0.5L, 0, 2);
+    q.poleLimit = 5;
+    q.threads = 1;
+    const GridRun a = RunGrid(one, PiLoopWithTwoLags(), q);
+    q.threads = c.threads;
+    const GridRun b = RunGrid(many, PiLoopWithTwoLags(), q);
+    ASSERT_EQ(a.binary.size(), static_cast<size_t>(c.n) * c.n * kSurfaceRecordSize);
+    EXPECT_TRUE(a.binary == b.binary) << c.n << " " << c.threads;
+    EXPECT_TRUE(a.text == b.text) << c.n << " " << c.threads;
+    EXPECT_EQ(a.progress, b.progress);
+  }
+}
+
+TEST(SurfaceGrid, UnwritableFolderAndShortFileAreReported) {
+  TestFolder folder("tavo_surface_grid");
+  SurfaceGridFiles files;
+  files.binaryPath = (folder.path / "missing" / kSurfaceBinaryFileName).string();
+  files.textPath = (folder.path / kSurfaceTextFileName).string();
+  int32_t index = 0;
+  std::string error;
+  EXPECT_FALSE(ComputeGrid(SingleBlock(CodeP, {1.0}), Request(3, 0, 1, 0, 1), files, index, nullptr, error));
+  EXPECT_FALSE(error.empty());
+  const fs::path shortFile = folder.path / "short.dpl";
+  WriteFileBytes(shortFile, std::string(3 * kSurfaceRecordSize, '\0'));
+  HeightRange range;
+  EXPECT_FALSE(FindHeightRange(shortFile.string(), 2, range, error));
+  EXPECT_FALSE(Normalize(shortFile.string(), 2, 0, 1, 0, 1, range, error));
+}
+
+}  // namespace
+}  // namespace tavo
