@@ -12,6 +12,7 @@
 #include "device/screen_device.h"
 #include "screens/output_choice.h"
 #include "ui/app_context.h"
+#include "ui/run_messages.h"
 #include "support/scripted_host.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
