@@ -1,0 +1,95 @@
+#include "screens/time_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "draw/plot_screen_sink.h"
+#include "plot/plot_layer.h"
+#include "screens_fixture.h"
+#include "simulation/simulation_driver.h"
+#include "ui/run_messages.h"
+
+namespace tavo {
+namespace {
+
+// Counts the pauses and keeps the final screen; never stops the run.
+class RecordingPacing : public TimeLoopPacing {
+ public:
+  explicit RecordingPacing(ScriptedHost& host) : host_(host) {}
+  void BeforeNextWindow() override { ++windows; }
+  bool PollStop() override { return false; }
+  void PlotFinished() override { final = host_.surface().copy(); }
+  std::string ScriptName() override { return {}; }
+  int windows = 0;
+  QImage final;
+
+ private:
+  ScriptedHost& host_;
+};
+
+struct TimeLoopTest : ScreensFixture {
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    twoBlocks();
+  }
+  void TearDown() override {
+    ClearRunNumbers(*app);
+    FinishRun(*app);
+  }
+  // Plots the PT1 block in red.
+  TimeLoopResult plot(RecordingPacing& pacing) {
+    EXPECT_EQ(BeginRun(*app), RunStart::Ready);
+    ElementCell& c = Element(g(), 2, 1);
+    app->sim.run->OutputChosen[c.BlockNo] = 1;
+    c.frameLineStyle = 0;
+    c.frameThickness = 1;
+    c.frameColor = 12;
+    return RunTimeLoop(*app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, g().EndTime, g().TimeAxisRange);
+  }
+};
+
+TEST_F(TimeLoopTest, WindowMovesEachTimeTPassesItsEndAndTheCurveGoesOn) {
+  g().EndTime = 1.0;
+  g().TimeAxisRange = 0.3;
+  RecordingPacing pacing(host);
+  const TimeLoopResult r = plot(pacing);
+  EXPECT_EQ(r.end, TimeLoopEnd::Complete);
+  EXPECT_EQ(pacing.windows, 3);  // at 0.3, 0.6 and 0.9
+  EXPECT_GT(r.lastTime, g().EndTime);
+  EXPECT_LT(r.lastTime, g().EndTime + 0.011);
+  // The frame of the last window, 0.9 .. 1.2 over 0 .. 1.3.
+  ScreenPlotSink sink(app->dev);
+  PlotLayer layer;
+  layer.screen = &sink;
+  PositivePlotFrame(layer, {0.01f, 0.01f, 0.9f, 0.9f}, 0.9f, 1.2f, 0, 1.3f);
+  ASSERT_FLOAT_EQ(layer.frame.xOrigin, 0.9f);
+  // The curve starts at the point drawn last in the previous window: the first step of this one
+  // (t = 0.91) lies at u = 0.033, but the frame's first pixels already carry it.
+  auto redInColumn = [&](float u) {
+    const int32_t x = ScreenPixel(layer.mapping, u, 0).x;
+    for (int32_t y = ScreenPixel(layer.mapping, 0, 1).y; y <= ScreenPixel(layer.mapping, 0, 0).y; ++y)
+      if ((pacing.final.pixel(x, y) & 0xFFFFFF) == 0xFF0000) return true;
+    return false;
+  };
+  EXPECT_TRUE(redInColumn(0.005f));
+  EXPECT_TRUE(redInColumn(0.3f));
+  EXPECT_FALSE(redInColumn(0.5f));  // after the end time
+}
+
+TEST_F(TimeLoopTest, TimeAxisThatCannotBePlottedIsRefused) {
+  struct Case {
+    double range, yFactor;
+    bool usable;
+  } cases[] = {{27.5, 1.3, true}, {0, 1.3, false}, {-1, 1.3, false}, {NAN, 1.3, false}, {27.5, INFINITY, false},
+               {27.5, 0, true}};
+  host.printing = true;
+  for (const Case& c : cases) {
+    g().TimeAxisRange = c.range;
+    g().YFactor = c.yFactor;
+    host.printed.clear();
+    EXPECT_EQ(TimeAxisUsable(*app), c.usable) << c.range << " " << c.yFactor;
+    EXPECT_EQ(host.printed.empty(), c.usable);
+  }
+}
+
+}  // namespace
+}  // namespace tavo
