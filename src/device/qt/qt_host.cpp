@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QThread>
+#include <QTimer>
 #include <QTime>
 
 #include <cstdio>
@@ -51,8 +51,9 @@ void QtHost::processEvents() {
   }
   InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // The program waits in polling loops. While it neither paints nor gets input it is waiting, and a
-  // short rest per round keeps it from taking a whole core; drawing and typing are never slowed.
+  // The program waits in polling loops. While it neither paints nor gets input it is waiting: the
+  // host then sleeps until the next event, or 10 ms at most so that the program's clocks and
+  // delays go on; a click or a key ends the wait at once. Drawing and typing are never slowed.
   if (painted || !(Snapshot(input()) == before)) {
     idleRounds_ = 0;
   } else if (++idleRounds_ > 20) {
@@ -61,7 +62,10 @@ void QtHost::processEvents() {
       lastRepaint_ = now;
       pendingRepaint_ = false;
     }
-    QThread::msleep(1);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
