@@ -11,7 +11,7 @@
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/freq_command.h"
-#include "cli/pictures/picture_commands.h"
+#include "cli/picture_handover.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_output.h"
 #include "cli/surface_command.h"
@@ -254,7 +254,7 @@ static int RunCommand(int argc, char** argv) {
   if (command == "freq") return RunFreqCommand(rest);
   if (command == "surface") return RunSurfaceCommand(rest);
   if (command == "simulate") return RunSimulateCommand(rest);
-  if (command == "plot") return RunPictureCommand(command, argc, argv, rest);
+  if (command == "plot") return HandOverToPictures(argv);
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
   std::fputs(kUsage, stderr);
   return kExitUsage;
