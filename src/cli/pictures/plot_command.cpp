@@ -194,15 +194,14 @@ bool ChoosePlottedBlocks(App& app, const PlotOptions& o) {
     run.OutputChosen[b] = chosen ? 1 : 0;
     if (!chosen) continue;
     any = true;
-    if (o.blocks == PlotOptions::Blocks::Chosen) {
-      cell.frameLineStyle = cell.plotLineStyle;
-      cell.frameThickness = cell.plotThickness;
-      cell.frameColor = cell.plotColor;
-    } else {
-      cell.frameLineStyle = 0;
-      cell.frameThickness = 3;
-      cell.frameColor = 10;
+    if (o.blocks != PlotOptions::Blocks::Chosen) {
+      cell.plotLineStyle = 0;
+      cell.plotThickness = 3;
+      cell.plotColor = 10;
     }
+    cell.frameLineStyle = cell.plotLineStyle;
+    cell.frameThickness = cell.plotThickness;
+    cell.frameColor = cell.plotColor;
   }
   return any;
 }
