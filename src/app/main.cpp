@@ -11,6 +11,7 @@
 #include "device/qt/main_window.h"
 #include "device/qt/param_window.h"
 #include "device/qt/qt_host.h"
+#include "device/qt/qt_translation.h"
 #include "device/runtime_folder.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   qapp.setQuitOnLastWindowClosed(false);
   // Qt took the user's locale; every number on the screen, in dialogs and in files keeps the point.
   std::setlocale(LC_NUMERIC, "C");
+  tavo::InstallGermanQtTexts(qapp);
 
   tavo::Tfrm_tavoDOS window;
   // Without a window manager a maximize request does nothing, so take the screen's size as well.

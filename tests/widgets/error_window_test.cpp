@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "device/qt/qt_translation.h"
 #include "device/text_codec.h"
 
 namespace tavo {
@@ -29,6 +30,13 @@ TEST(ErrorWindow, ShowsEveryMessageWhole) {
     const QRect ok = window.BitBtn_ok->geometry();
     EXPECT_LE(std::abs(ok.center().x() - window.width() / 2), 1) << c.message;
   }
+}
+
+// Qt's standard texts (buttons, the edit fields' context menus) come in German.
+TEST(QtTexts, AreGerman) {
+  ASSERT_TRUE(InstallGermanQtTexts(*QCoreApplication::instance())) << "scripts/setup installs qt6-translations-l10n";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste").remove('&'), QString::fromUtf8("Einf\xC3\xBCgen"));
 }
 
 }  // namespace
