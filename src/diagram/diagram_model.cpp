@@ -4,38 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "diagram/element_kinds.h"
+
 namespace tavo {
-
-namespace {
-
-struct KindName {
-  int code;
-  const char* fileName;
-};
-
-// "Bandpa\xDF" is Bandpass with sharp s in Windows-1252.
-constexpr KindName kElementNames[] = {
-    {KindPT1, "PT1"},
-    {KindP, "PT0"},
-    {KindI, "I"},
-    {KindDeadTime, "Totzeit"},
-    {KindD, "D"},
-    {KindPNoGuard, "PT0 o.Verz."},
-    {KindPID, "PID"},
-    {KindSampleHold, "Abt.-Haltegl."},
-    {KindDA, "DA-Wandler"},
-    {KindILimited, "I mit Grenze"},
-    {KindPI, "PI"},
-    {KindPD, "PD"},
-    {KindTwoPoint, "Zweipkt."},
-    {KindBandPass, "Bandpa\xDF"},
-    {KindBandStop, "Bandsperre"},
-    {KindBacklashLeft, "Lose links"},
-    {KindBacklashRight, "Lose rechts"},
-};
-static_assert(std::size(kElementNames) == 17, "one file name per element kind");
-
-}  // namespace
 
 bool IsElementKind(int code) { return ElementFileName(code)[0] != '\0'; }
 
@@ -56,9 +27,8 @@ bool IsSignalKind(int code) {
 }
 
 const char* ElementFileName(int code) {
-  for (const KindName& k : kElementNames)
-    if (k.code == code) return k.fileName;
-  return "";
+  const ElementKindFacts* k = KindFacts(code);
+  return k ? k->fileName : "";
 }
 
 bool NearestInt32(double value, int32_t& out) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "diagram/diagram_model.h"
+#include "diagram/element_kinds.h"
 #include "simulation/converter_layer.h"
 #include "simulation/run_context.h"
 #include "simulation/simulation_state.h"
@@ -23,25 +24,8 @@ const char* const kDivisionByZero = " Division durch Null! ;";
 
 // Short names for the refusal messages.
 const char* KindTitle(uint8_t kind) {
-  switch (kind) {
-    case KindPT1: return "PT1-Glied";
-    case KindP: return "P-Glied";
-    case KindI: return "I-Glied";
-    case KindDeadTime: return "Totzeit-Glied";
-    case KindD: return "D-Glied";
-    case KindPNoGuard: return "P-Glied o.Verz.";
-    case KindPID: return "PID-Regler";
-    case KindSampleHold: return "Abtast-Halteglied";
-    case KindDA: return "DA-Wandler";
-    case KindILimited: return "I-Glied mit Grenze";
-    case KindPI: return "PI-Regler";
-    case KindPD: return "PD-Regler";
-    case KindTwoPoint: return "Zweipunktregler";
-    case KindBandPass: return "Bandpa\xDF";
-    case KindBandStop: return "Bandsperre";
-    case KindBacklashLeft: return "Lose links";
-    default: return "Lose rechts";
-  }
+  const ElementKindFacts* k = KindFacts(kind);
+  return k ? k->title : "";
 }
 
 template <typename Table>

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "diagram/element_kinds.h"
+
 namespace tavo {
 
 constexpr int kMaxBlocks = 300;
@@ -81,23 +83,23 @@ struct SimulationRun {
   int32_t adSources = 0;
   int32_t daElements = 0;
 
-  StateTable<PT1State, 25> pt1;
-  StateTable<PGuardState, 25> pGuard;
-  StateTable<IState, 100> integrator;
-  StateTable<DeadTimeState, 3> deadTime;
-  StateTable<DState, 40> derivative;
-  StateTable<PNoGuardState, 100> pNoGuard;
-  StateTable<PIDState, 4> pid;
-  StateTable<SampleHoldState, 50> sampleHold;
+  StateTable<PT1State, KindCapacity(KindPT1)> pt1;
+  StateTable<PGuardState, KindCapacity(KindP)> pGuard;
+  StateTable<IState, KindCapacity(KindI)> integrator;
+  StateTable<DeadTimeState, KindCapacity(KindDeadTime)> deadTime;
+  StateTable<DState, KindCapacity(KindD)> derivative;
+  StateTable<PNoGuardState, KindCapacity(KindPNoGuard)> pNoGuard;
+  StateTable<PIDState, KindCapacity(KindPID)> pid;
+  StateTable<SampleHoldState, KindCapacity(KindSampleHold)> sampleHold;
   int32_t daCount = 0;  // D/A blocks keep no record of their own (capacity 4)
-  StateTable<ILimitedState, 20> iLimited;
-  StateTable<PIState, 10> pi;
-  StateTable<PDState, 10> pd;
-  StateTable<TwoPointState, 4> twoPoint;
-  StateTable<BandState, 50> bandPass;
-  StateTable<BandState, 50> bandStop;
-  StateTable<BacklashState, 8> backlashLeft;
-  StateTable<BacklashState, 8> backlashRight;
+  StateTable<ILimitedState, KindCapacity(KindILimited)> iLimited;
+  StateTable<PIState, KindCapacity(KindPI)> pi;
+  StateTable<PDState, KindCapacity(KindPD)> pd;
+  StateTable<TwoPointState, KindCapacity(KindTwoPoint)> twoPoint;
+  StateTable<BandState, KindCapacity(KindBandPass)> bandPass;
+  StateTable<BandState, KindCapacity(KindBandStop)> bandStop;
+  StateTable<BacklashState, KindCapacity(KindBacklashLeft)> backlashLeft;
+  StateTable<BacklashState, KindCapacity(KindBacklashRight)> backlashRight;
 
   StateTable<RampState, kMaxSourcesPerKind> ramp;
   StateTable<SineState, kMaxSourcesPerKind> sine;

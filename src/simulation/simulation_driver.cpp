@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "diagram/diagram_model.h"
+#include "diagram/element_kinds.h"
 #include "simulation/element_rules.h"
 #include "simulation/run_context.h"
 #include "simulation/simulation_state.h"
@@ -17,51 +18,11 @@ namespace tavo {
 
 // ---- limits and messages --------------------------------------------------------------------
 
-int32_t KindLimit(uint8_t kind) {
-  switch (kind) {
-    case KindPT1: return 25;
-    case KindP: return 25;
-    case KindI: return 100;
-    case KindDeadTime: return 3;
-    case KindD: return 40;
-    case KindPNoGuard: return 100;
-    case KindPID: return 4;
-    case KindSampleHold: return 50;
-    case KindDA: return 4;
-    case KindILimited: return 20;
-    case KindPI: return 10;
-    case KindPD: return 10;
-    case KindTwoPoint: return 4;
-    case KindBandPass: return 50;
-    case KindBandStop: return 50;
-    case KindBacklashLeft: return 8;
-    case KindBacklashRight: return 8;
-    default: return 0;
-  }
-}
+int32_t KindLimit(uint8_t kind) { return KindCapacity(kind); }
 
 const char* KindLimitLine(uint8_t kind) {
-  switch (kind) {
-    case KindPT1: return "zu viele pt1-Glieder";
-    case KindP: return "zu viele P-Glieder ";
-    case KindI: return "zu viele I-Glieder ";
-    case KindDeadTime: return "zu viele Totzeit-Glieder ";
-    case KindD: return "zu viele D-Glieder ";
-    case KindPID: return "zu viele PID-Regler ";
-    case KindSampleHold: return "zu viele Abtast-Halteglieder";
-    case KindDA: return "zu viele DA-Wandler-Glieder";
-    case KindILimited: return "zu viele I-Glieder mit Grenze";
-    case KindPI: return "zu viele PI-Regler ";
-    case KindPD: return "zu viele PD-Regler ";
-    case KindTwoPoint: return "zu viele Zweipunkt-Regler ";
-    case KindBandPass: return "zu viele Bandp\xE4sse ";
-    case KindBandStop: return "zu viele Bandsperren";
-    // The state tables of these kinds are as small; without a check they would overflow.
-    case KindPNoGuard: return "zu viele P-Glieder o.Verz.";
-    case KindBacklashLeft: return "zu viele Lose-links-Glieder";
-    case KindBacklashRight: return "zu viele Lose-rechts-Glieder";
-    default: return "";
-  }
+  const ElementKindFacts* k = KindFacts(kind);
+  return k ? k->limitLine : "";
 }
 
 namespace {
