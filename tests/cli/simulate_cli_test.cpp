@@ -63,7 +63,7 @@ Result RunCli(std::vector<std::string> args) {
 
 // Writes the harness's diagram with the program's writer and returns the path.
 std::string Save(SimHarness& h, const std::string& name) {
-  const std::string path = std::string(TAVO_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
+  const std::string path = (ProcessScratchFolder() / name).string();
   std::string error;
   EXPECT_TRUE(WriteDiagramFile(h.diagram, path, error)) << error;
   return path;
@@ -162,10 +162,10 @@ TEST(SimulateCli, RefusedRunsExitWith1AndSayWhy) {
     Result r = RunCli({path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Dateiname"), std::string::npos) << r.err;
-    r = RunCli({path, "--external", std::string(TAVO_BINARY_DIR) + "/missing.dta"});
+    r = RunCli({path, "--external", (ProcessScratchFolder() / "missing.dta").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Datei nicht"), std::string::npos) << r.err;
-    const std::string dta = std::string(TAVO_BINARY_DIR) + "/sim_cli_present.dta";
+    const std::string dta = (ProcessScratchFolder() / "sim_cli_present.dta").string();
     std::ofstream(dta, std::ios::binary) << std::string(64, '\0');
     r = RunCli({path, "--external", dta, "--end", "1", "--dt", "0.25"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulation/sim_harness.h"
+#include "support/test_files.h"
 
 namespace tavo {
 namespace {
@@ -21,7 +22,7 @@ const uint8_t kSources[] = {SignalStep, SignalRamp, SignalSine, SignalRectangle,
                             SignalImpulse, SignalAD, SignalExternal};
 
 std::string ExternalFile() {
-  std::string path = std::string(TAVO_BINARY_DIR) + "/sim_equivalence_" + std::to_string(getpid()) + ".dta";
+  std::string path = (ProcessScratchFolder() / "sim_equivalence.dta").string();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   unsigned char rec[32] = {};
   long double v = 0.5L;

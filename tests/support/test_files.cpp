@@ -44,6 +44,19 @@ TestFolder::~TestFolder() {
   fs::remove_all(path, ec);
 }
 
+const fs::path& ProcessScratchFolder() {
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("tavo_tests_" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static Folder folder;
+  return folder.path;
+}
+
 namespace {
 
 ProgramRun Spawn(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch,

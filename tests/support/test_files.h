@@ -19,6 +19,10 @@ struct TestFolder {
   std::filesystem::path path;
 };
 
+// One folder for the whole test process, under the system's temporary folder, removed when the
+// process ends: for files that several tests share.
+const std::filesystem::path& ProcessScratchFolder();
+
 struct ProgramRun {
   int status = -1;  // exit code, or 128 + signal
   std::string out, err;
