@@ -1,0 +1,56 @@
+// The locus and the two Bode plots of a frequency response, drawn through the plot layer, and the
+// sequence that shows them one after the other and, with recording on, records them as scripts.
+//
+//   LocusPlot      Im over Re with equal scales (the changed bound stays in the ranges)
+//   MagnitudePlot  dB over whole decades of the frequency in the panel's unit, 10 % headroom
+//                  above the curve (raised again at every call)
+//   PhasePlot      degrees over the same decades
+// Each draws the polyline in black, solid, thickness 3; a point without a value leaves a gap.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "frequency/frequency_sweep.h"
+
+namespace tavo {
+
+struct App;
+struct PlotLayer;
+
+// The screen the three plots fill.
+constexpr float kFrequencyPlotLeft = 0.0f, kFrequencyPlotTop = 0.0f;
+constexpr float kFrequencyPlotRight = 1.0f, kFrequencyPlotBottom = 1.0f;
+
+void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges);
+void MagnitudePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+                   float frequencyUnitFactor);
+void PhasePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, const PlotRanges& ranges,
+               float frequencyUnitFactor);
+
+// What happens between the plots: the window waits for a click, a run without a window goes on.
+class FrequencyPlotPacing {
+ public:
+  virtual ~FrequencyPlotPacing() = default;
+  virtual void PlotShown() = 0;
+};
+
+// The window's pacing: a click (left or right button, space or Enter) after each plot.
+class ClickPacing : public FrequencyPlotPacing {
+ public:
+  explicit ClickPacing(App& app) : app_(app) {}
+  void PlotShown() override;
+
+ private:
+  App& app_;
+};
+
+// Clears the screen and shows the locus, the magnitude and the phase plot, each followed by the
+// pacing. With app.options.acadRecording the three are then recorded into the next "TAV_OK",
+// "TAV_BA" and "TAV_BP" scripts of scriptFolder and the settings panel is shown again. A script
+// that cannot be written is reported in an information box; the others are still recorded.
+void ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+                        FrequencyPlotPacing& pacing, const std::filesystem::path& scriptFolder);
+
+}  // namespace tavo
