@@ -8,6 +8,7 @@
 
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
+#include "frequency/analysis_panel.h"
 #include "simulation/simulation_state.h"
 
 namespace tavo {
@@ -57,6 +58,9 @@ struct ConfigState {
   int16_t paletteColor15 = 63, paletteColor0 = 0;
   bool paletteLinesPresent = false;
   std::string AcadDialect = "ACADLT_2000";
+  // A line "SIMKARTE [T]": the simulated converter card, its lags with time constant T seconds.
+  bool simulatedCard = false;
+  double cardTimeConstant = 1.0;
 };
 
 struct Options {
@@ -93,6 +97,7 @@ struct App {
   SimulationState sim;
   ScreenHooks hooks;
   FileState files;
+  AnalysisSettings analysis;  // the frequency panel's values, kept for the program run
 };
 
 inline void RedrawWholeScreen(App& app) {

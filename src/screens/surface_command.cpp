@@ -1,0 +1,175 @@
+#include "screens/surface_command.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "device/host.h"
+#include "device/input_state.h"
+#include "device/screen_device.h"
+#include "frequency/analysis_panel.h"
+#include "frequency/frequency_model.h"
+#include "frequency/model_builder.h"
+#include "frequency/model_file.h"
+#include "frequency/surface_grid.h"
+#include "screens/surface_view.h"
+#include "screens/surface_viewer.h"
+#include "screens/transfer_path.h"
+#include "ui/app_context.h"
+
+namespace tavo {
+
+namespace {
+
+const char* kRefusedLine1 = "System ist nicht durch Frequenzgang darstellbar,\n";
+const char* kRefusedLine2 = "bzw. Block noch nicht implementiert!!! \n";
+
+// The panel in surface mode until a start with valid entries; false when the window is closed.
+bool RunSurfacePanel(App& app, FrequencyModel& model) {
+  Device& d = app.dev;
+  Host& host = *d.host;
+  ShowSettingsPanel(d);
+  const PanelTexts shown = PreparePanel(AnalysisMode::Surface, app.analysis);
+  const PanelField fields[] = {PanelField::LowerFrequency, PanelField::UpperFrequency, PanelField::LeftSigma,
+                               PanelField::RightSigma,     PanelField::PointsPerAxis,  PanelField::PoleMax};
+  const std::string* texts[] = {&shown.lowerFreq,  &shown.upperFreq,  &shown.sigmaLeft,
+                                &shown.sigmaRight, &shown.pointCount, &shown.poleLimit};
+  for (int k = 0; k < 6; ++k) {
+    host.setPanelText(fields[k], *texts[k]);
+    host.setPanelFieldVisible(fields[k], true);
+    host.setPanelFieldRed(fields[k], false);
+  }
+  host.setPanelStartVisible(true);
+  host.takeStartRequested();
+  for (;;) {
+    while (!host.takeStartRequested()) {
+      if (d.input.closeRequested) return false;
+      host.processEvents();
+    }
+    PanelTexts typed;
+    typed.lowerFreq = host.panelText(PanelField::LowerFrequency);
+    typed.upperFreq = host.panelText(PanelField::UpperFrequency);
+    typed.sigmaLeft = host.panelText(PanelField::LeftSigma);
+    typed.sigmaRight = host.panelText(PanelField::RightSigma);
+    typed.pointCount = host.panelText(PanelField::PointsPerAxis);
+    typed.poleLimit = host.panelText(PanelField::PoleMax);
+    const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, typed, app.analysis, model);
+    host.setPanelFieldRed(PanelField::LowerFrequency, marks.lowerFreq);
+    host.setPanelFieldRed(PanelField::UpperFrequency, marks.upperFreq);
+    host.setPanelFieldRed(PanelField::LeftSigma, marks.sigmaLeft);
+    host.setPanelFieldRed(PanelField::RightSigma, marks.sigmaRight);
+    host.setPanelFieldRed(PanelField::PointsPerAxis, marks.pointCount);
+    if (!marks.any()) return true;
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The grid for the parameters, its height range and the normalized file; the scene's ranges follow.
+bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridParameters& grid, SurfaceScene& scene,
+                    std::string& error) {
+  Host& host = *app.dev.host;
+  SurfaceGridRequest request;
+  request.x1 = grid.x1;
+  request.x2 = grid.x2;
+  request.y1 = grid.y1;
+  request.y2 = grid.y2;
+  request.n = grid.n;
+  request.unitFactor = app.options.FrequencyUnitFactor;
+  request.poleLimit = app.analysis.PoleHeightLimit;
+  request.threads = 0;
+  int32_t lastPointIndex = 0;
+  const SurfaceGridFiles files;
+  HeightRange heights;
+  const auto progress = [&](const std::string& position, const std::string& value) {
+    host.setPanelLabel(PanelLabel::CurrentValuesCaption, position);
+    host.setPanelLabel(PanelLabel::G, value);
+    host.processEvents();
+  };
+  if (!ComputeGrid(model, request, files, lastPointIndex, progress, error) ||
+      !FindHeightRange(files.binaryPath, grid.n, heights, error) ||
+      !Normalize(files.binaryPath, grid.n, grid.x1, grid.x2, grid.y1, grid.y2, heights, error))
+    return false;
+  scene.n = grid.n;
+  scene.binaryPath = files.binaryPath;
+  scene.ranges = SurfaceAxisRanges{grid.x1, grid.x2, grid.y1, grid.y2, heights.zMin, heights.zMax};
+  return true;
+}
+
+// From the model's ranges to the viewer's end.
+void ShowSurface(App& app, const FrequencyModel& model) {
+  Device& d = app.dev;
+  SurfaceGridParameters grid;
+  grid.n = app.analysis.PointCount;
+  grid.x1 = model.SigmaLeft;
+  grid.x2 = model.SigmaRight;
+  grid.y1 = model.StartFrequency;
+  grid.y2 = model.EndFrequency;
+  SurfaceScene scene;
+  std::string error;
+  if (!ComputeSurface(app, model, grid, scene, error)) {
+    ErrorPopup(d, error);
+    return;
+  }
+  ClearScreen(d);
+  SetUpView(scene.view, grid.x1, grid.x2, grid.y1, grid.y2, MaxX(d), MaxY(d));
+  if (!DrawSurfaceOnScreen(d, scene)) {
+    ErrorPopup(d, std::string("cannot read ") + scene.binaryPath);
+    return;
+  }
+  DrawSurfaceFrame(d, scene.view);
+  DrawSurfaceTicks(d, scene);
+  RunSurfaceViewer(app, scene, grid, [&](const SurfaceGridParameters& g, SurfaceScene& s) {
+    std::string failure;
+    if (ComputeSurface(app, model, g, s, failure)) return true;
+    ErrorPopup(d, failure);
+    return false;
+  });
+}
+
+}  // namespace
+
+void SurfaceCommand(App& app) {
+  Device& d = app.dev;
+  const TransferPath path = ChooseTransferPath(app);
+  if (!path.ok) return;
+
+  auto model = std::make_unique<FrequencyModel>();
+  ClearModel(*model);
+  if (RunSurfacePanel(app, *model)) {
+    std::string dwkText;
+    TransferCells cells;
+    cells.input = path.input;
+    cells.output = path.output;
+    cells.fixInput = cells.fixOutput = true;
+    auto tables = std::make_unique<ModelBuilderTables>();
+    const auto inform = [&](const std::string& message) { d.host->showInformation(message); };
+    std::string error;
+    if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
+      ErrorPopup(d, std::string("cannot read ") + kTransferDiagramFile);
+    } else if (!BuildFrequencyModel(dwkText, cells, *model, *tables, inform)) {
+      d.host->writeConsole(kRefusedLine1);
+      d.host->writeConsole(kRefusedLine2);
+    } else if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
+      ErrorPopup(d, error);
+    } else {
+      auto evaluated = std::make_unique<FrequencyModel>();
+      ClearModel(*evaluated);
+      if (!ReadModel(kModelFileName, AnalysisMode::Surface, *evaluated))
+        ErrorPopup(d, kModelFileReadMessage);
+      else
+        ShowSurface(app, *evaluated);
+    }
+  }
+  ClearScreen(d);
+  RedrawWholeScreen(app);
+}
+
+}  // namespace tavo
