@@ -85,8 +85,14 @@ void CloseInstructionStrip(App& app) {
 void DrawColourSwatch(App& app, int slot, int column, int colour, bool marked) {
   Device& d = app.dev;
   const int32_t s = app.shell.PaletteHalf;
+  const int32_t x1 = (column - 1) * s + 2, y1 = SlotEdge(app, slot), x2 = column * s - 1, y2 = SlotEdge(app, slot + 1) - 2;
+  if (marked) {
+    // The hatch paints only its lines: over the solid swatch it would not show.
+    SetFillStyle(d, 1, app.shell.backColorIndex);
+    FillBar(d, x1, y1, x2, y2);
+  }
   SetFillStyle(d, marked ? 7 : 1, colour);
-  FillBar(d, (column - 1) * s + 2, SlotEdge(app, slot), column * s - 1, SlotEdge(app, slot + 1) - 2);
+  FillBar(d, x1, y1, x2, y2);
 }
 
 void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickness, int16_t colour) {
@@ -124,6 +130,8 @@ void SwatchOf(int colour, int& slot, int& column) {
 void DrawStyleMark(App& app, int style, int colour) {
   Device& d = app.dev;
   const int32_t s = app.shell.PaletteHalf;
+  // The device fills a rectangle's inside with the fill style; the sample line inside must stay.
+  SetFillStyle(d, 0, app.shell.backColorIndex);
   SetLineStyle(d, 0, 0, 3);
   SetDrawColor(d, colour);
   DrawRectangle(d, 2, SlotEdge(app, 15 + style), 2 * s - 2, SlotEdge(app, 16 + style));
@@ -140,6 +148,9 @@ void DrawStrip(App& app) {
   Device& d = app.dev;
   const int32_t maxX = MaxX(d), top = app.geometry.AreaTop;
   OpenInstructionStrip(app, top);
+  // The device writes text black on the fill colour: without a light cell under it the text would
+  // vanish in the black strip.
+  SetFillStyle(d, 1, app.shell.backColorIndex);
   OutTextXY(d, 1, 18, "   Farbe und Strichart w\xE4hlen,      Bloecke anklicken   ");
   OutTextXY(d, maxX - 160, 18, "   Abbruch       Zeichnen     ");
   Invert_Range(d, 0, 0, maxX, top);
@@ -159,10 +170,13 @@ void DrawChoicePalette(App& app, const ChoiceState& c) {
       DrawColourSwatch(app, i, j, colour, colour == c.colour);
     }
   }
+  // The box and the captions on the background, not on the fill of the last swatch drawn.
+  SetFillStyle(d, 1, app.shell.backColorIndex);
   DrawRectangle(d, 1, top + Rnd(4 * h), 2 * s, top + 6 * h);
   OutTextXY(d, 2, top + Rnd(4.8 * h), "Gew\xE4hlte");
   OutTextXY(d, 2, top + Rnd(5.1 * h), "Farbe:");
   FillCurrentColourBar(app, c.colour, 3);
+  SetFillStyle(d, 1, app.shell.backColorIndex);
   OutTextXY(d, 2, top + Rnd(6.35 * h), "Gew\xE4hlte");
   OutTextXY(d, 2, top + Rnd(6.85 * h), "Linie:");
   DrawStyleMark(app, c.style, c.colour);

@@ -177,3 +177,40 @@ TEST_F(OutputChoiceTest, StripAndPaletteAreGoneAfterwardsAndTheStripComesBack) {
 
 }  // namespace
 }  // namespace tavo
+
+namespace tavo {
+namespace {
+
+TEST_F(OutputChoiceTest, StripTextsCaptionsAndTheMarkedSwatchAreVisible) {
+  QImage during;
+  clickSwatch(5, 2);
+  host.idle(20).call([&] { during = screen(); });
+  clickDraw();
+  choose();
+  // A region shows writing when it holds both black and white pixels.
+  auto readable = [&](int x1, int y1, int x2, int y2) {
+    bool black = false, white = false;
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) {
+        const QRgb p = during.pixel(x, y) & 0xFFFFFF;
+        black = black || p == 0x000000;
+        white = white || p == 0xFFFFFF;
+      }
+    return black && white;
+  };
+  const int32_t mx = MaxX(app->dev), h = app->shell.PaletteRow, top = app->geometry.AreaTop;
+  EXPECT_TRUE(readable(mx - 80, 2, mx - 5, 19));     // "Zeichnen"
+  EXPECT_TRUE(readable(mx - 160, 2, mx - 95, 19));   // "Abbruch"
+  EXPECT_TRUE(readable(2, top + NearestPixel(4.5 * h), 90, top + NearestPixel(5.1 * h)));  // "Gewählte"
+  // The clicked swatch is hatched: its colour with the background between the lines.
+  bool lime = false, white = false;
+  for (int32_t y = SlotEdge(*app, 5); y < SlotEdge(*app, 6) - 2; ++y)
+    for (int32_t x = app->shell.PaletteHalf + 2; x < 2 * app->shell.PaletteHalf - 1; ++x) {
+      lime = lime || (during.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
+      white = white || (during.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    }
+  EXPECT_TRUE(lime && white);
+}
+
+}  // namespace
+}  // namespace tavo
