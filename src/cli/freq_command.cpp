@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_words.h"
 #include "cli/console_messages.h"
 #include "text/cp1252_text.h"
 #include "cli/exit_status.h"
@@ -52,26 +53,6 @@ const char* kFreqUsage =
     "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
     "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar.\n";
 
-void Say(const std::string& cp1252) {
-  const std::string line = "tavo-cli freq: " + Cp1252ToUtf8(cp1252) + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-// The builder's own messages, as the window shows them.
-void SayPlain(const std::string& cp1252) {
-  const std::string line = Cp1252ToUtf8(cp1252) + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-bool ParseCell(const std::string& text, CellRef& c) {
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos) return false;
-  const char* b = text.data();
-  auto r1 = std::from_chars(b, b + comma, c.col);
-  auto r2 = std::from_chars(b + comma + 1, b + text.size(), c.row);
-  return r1.ec == std::errc() && r1.ptr == b + comma && r2.ec == std::errc() && r2.ptr == b + text.size();
-}
-
 struct FreqOptions {
   std::string file;
   bool haveIn = false, haveOut = false;
@@ -82,57 +63,14 @@ struct FreqOptions {
 
 // -1 when the options are fine, otherwise the exit status.
 int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      // A failed write is reported once, when the program ends.
-      return WriteStandardOutput(Cp1252ToUtf8(kFreqUsage)) ? kExitOk : kExitUsage;
-    }
-    const bool takesValue =
-        a == "--in" || a == "--out" || a == "--from" || a == "--to" || a == "--points" || a == "--unit";
-    if (takesValue) {
-      if (i + 1 >= args.size()) {
-        Say(a + " braucht einen Wert!");
-        return kExitUsage;
-      }
-      const std::string& v = args[++i];
-      bool ok = true;
-      if (a == "--in") {
-        ok = ParseCell(v, o.in);
-        o.haveIn = true;
-      } else if (a == "--out") {
-        ok = ParseCell(v, o.out);
-        o.haveOut = true;
-      } else if (a == "--from") {
-        o.from = v;
-      } else if (a == "--to") {
-        o.to = v;
-      } else if (a == "--points") {
-        o.points = v;
-      } else if (v == "hz") {
-        o.unitFactor = 6.2831855f;
-      } else if (v == "rad") {
-        o.unitFactor = 1.0f;
-      } else {
-        ok = false;
-      }
-      if (!ok) {
-        Say("ung\xFCltiger Wert f\xFCr " + a + ": '" + v + "'");
-        return kExitUsage;
-      }
-      continue;
-    }
-    if (a.rfind("--", 0) == 0 || !o.file.empty()) {
-      Say("unerwartetes Argument '" + a + "' (tavo-cli freq --help)");
-      return kExitUsage;
-    }
-    o.file = a;
-  }
-  if (o.file.empty()) {
-    Say("keine Datei angegeben (tavo-cli freq --help)");
-    return kExitUsage;
-  }
-  return -1;
+  return ReadCommandWords(args, "freq", kFreqUsage,
+                          {{"--in", [&](const std::string& v) { o.haveIn = true; return ParseCellText(v, o.in); }},
+                           {"--out", [&](const std::string& v) { o.haveOut = true; return ParseCellText(v, o.out); }},
+                           {"--from", [&](const std::string& v) { o.from = v; return true; }},
+                           {"--to", [&](const std::string& v) { o.to = v; return true; }},
+                           {"--points", [&](const std::string& v) { o.points = v; return true; }},
+                           {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }}},
+                          o.file);
 }
 
 // The settings panel's checks on the option texts; messages for every field it would mark red.
@@ -145,19 +83,19 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
   double lower = 0, upper = 0;
   const bool lowerNumber = ConvertPanelReal(o.from, lower);
   if (marks.lowerFreq)
-    Say(lowerNumber ? "Die untere Frequenz muss gr\xF6\xDF" "er als 0 sein: '" + o.from + "'"
+    SayFor("freq", lowerNumber ? "Die untere Frequenz muss gr\xF6\xDF" "er als 0 sein: '" + o.from + "'"
                     : "Die untere Frequenz ist keine Zahl: '" + o.from + "'");
   if (marks.upperFreq)
-    Say(!ConvertPanelReal(o.to, upper) ? "Die obere Frequenz ist keine Zahl: '" + o.to + "'"
+    SayFor("freq", !ConvertPanelReal(o.to, upper) ? "Die obere Frequenz ist keine Zahl: '" + o.to + "'"
                                        : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" + o.to + "'");
-  if (marks.pointCount) Say("Die Anzahl der St\xFCtzstellen muss eine ganze Zahl von 2 bis 5000 sein: '" + o.points + "'");
+  if (marks.pointCount) SayFor("freq", "Die Anzahl der St\xFCtzstellen muss eine ganze Zahl von 2 bis 5000 sein: '" + o.points + "'");
   return !marks.any();
 }
 
 // The cell must hold a transfer element.
 bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
   if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
-  Say(std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
+  SayFor("freq", std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
       " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
   return false;
 }
@@ -209,13 +147,13 @@ int RunFreqCommand(const std::vector<std::string>& args) {
 
   std::string error;
   if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Locus, error)) {
-    Say("frequ.dat nicht schreibbar (" + error + ")");
+    SayFor("freq", "frequ.dat nicht schreibbar (" + error + ")");
     return kExitUsage;
   }
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*evaluated);
   if (!ReadModel(kModelFileName, AnalysisMode::Locus, *evaluated)) {
-    Say(kModelFileReadMessage);
+    SayFor("freq", kModelFileReadMessage);
     return kExitUsage;
   }
 
@@ -223,7 +161,7 @@ int RunFreqCommand(const std::vector<std::string>& args) {
   auto storage = std::make_unique<SweepStorage>();
   auto table = std::make_unique<ResponseTable>();
   if (!Sweep(*evaluated, o.unitFactor, n, *storage, *table, nullptr)) {
-    Say(kModelFileReadMessage);
+    SayFor("freq", kModelFileReadMessage);
     return kExitUsage;
   }
   PlotRanges ranges;
@@ -255,7 +193,7 @@ int RunFreqCommand(const std::vector<std::string>& args) {
   if (written) written = WriteStandardOutput(out);
   if (!written) return kExitUsage;
   if (table->undefinedCount > 0)
-    Say("Frequenzgang an " + std::to_string(table->undefinedCount) +
+    SayFor("freq", "Frequenzgang an " + std::to_string(table->undefinedCount) +
         " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");
   return kExitOk;
 }

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_words.h"
 #include "cli/console_messages.h"
 #include "text/cp1252_text.h"
 #include "cli/exit_status.h"
+#include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
 #include "frequency/analysis_panel.h"
 #include "frequency/complex_solver.h"
@@ -71,39 +73,6 @@ const char* kRefusedConsoleLines =
     "System ist nicht durch Frequenzgang darstellbar,\n"
     "bzw. Block noch nicht implementiert!!! \n";
 
-void Say(const std::string& cp1252) {
-  const std::string line = "tavo-cli surface: " + Cp1252ToUtf8(cp1252) + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-// The builder's own messages, as the window shows them.
-void SayPlain(const std::string& cp1252) {
-  const std::string line = Cp1252ToUtf8(cp1252) + "\n";
-  std::fputs(line.c_str(), stderr);
-}
-
-bool WriteStdout(const std::string& text) {
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-}
-
-bool ParseCell(const std::string& text, CellRef& c) {
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos) return false;
-  const char* b = text.data();
-  auto r1 = std::from_chars(b, b + comma, c.col);
-  auto r2 = std::from_chars(b + comma + 1, b + text.size(), c.row);
-  return r1.ec == std::errc() && r1.ptr == b + comma && r2.ec == std::errc() && r2.ptr == b + text.size();
-}
-
-// "L,R" into two texts for the panel's conversion.
-bool SplitPair(const std::string& text, std::string& first, std::string& second) {
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
-  first = text.substr(0, comma);
-  second = text.substr(comma + 1);
-  return true;
-}
-
 struct SurfaceOptions {
   std::string file;
   bool haveIn = false, haveOut = false;
@@ -118,69 +87,33 @@ struct SurfaceOptions {
 
 // -1 when the options are fine, otherwise the exit status.
 int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") return WriteStdout(Cp1252ToUtf8(kSurfaceUsage)) ? kExitOk : kExitUsage;
-    const bool takesValue = a == "--in" || a == "--out" || a == "--sigma" || a == "--freq" || a == "--n" ||
-                            a == "--pole-limit" || a == "--unit" || a == "--segments" || a == "--azimuth" ||
-                            a == "--elevation";
-    if (takesValue) {
-      if (i + 1 >= args.size()) {
-        Say(a + " braucht einen Wert!");
-        return kExitUsage;
-      }
-      const std::string& v = args[++i];
-      bool ok = true;
-      if (a == "--in") {
-        ok = ParseCell(v, o.in);
-        o.haveIn = true;
-      } else if (a == "--out") {
-        ok = ParseCell(v, o.out);
-        o.haveOut = true;
-      } else if (a == "--sigma") {
-        ok = SplitPair(v, o.sigmaLeft, o.sigmaRight);
-      } else if (a == "--freq") {
-        ok = SplitPair(v, o.freqLow, o.freqHigh);
-      } else if (a == "--n") {
-        o.count = v;
-      } else if (a == "--pole-limit") {
-        double limit = 0;
-        ok = ConvertPanelReal(v, limit);
-        o.poleLimit = v;
-      } else if (a == "--unit") {
-        if (v == "hz")
-          o.unitFactor = 6.2831855f;
-        else if (v == "rad")
-          o.unitFactor = 1.0f;
-        else
-          ok = false;
-      } else if (a == "--segments") {
-        ok = !v.empty();
-        o.segments = v;
-      } else if (a == "--azimuth") {
-        ok = ConvertPanelReal(v, o.azimuth) && o.azimuth >= 0 && o.azimuth < 360;
-        o.haveAzimuth = true;
-      } else {
-        ok = ConvertPanelReal(v, o.elevation) && o.elevation >= 0.5 && o.elevation <= 89;
-        o.haveElevation = true;
-      }
-      if (!ok) {
-        Say("ung\xFCltiger Wert f\xFCr " + a + ": '" + v + "'");
-        return kExitUsage;
-      }
-      continue;
-    }
-    if (a.rfind("--", 0) == 0 || !o.file.empty()) {
-      Say("unerwartetes Argument '" + a + "' (tavo-cli surface --help)");
-      return kExitUsage;
-    }
-    o.file = a;
-  }
-  if (o.file.empty()) {
-    Say("keine Datei angegeben (tavo-cli surface --help)");
-    return kExitUsage;
-  }
-  return -1;
+  auto text = [](std::string& field) { return [&field](const std::string& v) { field = v; return true; }; };
+  return ReadCommandWords(
+      args, "surface", kSurfaceUsage,
+      {{"--in", [&](const std::string& v) { o.haveIn = true; return ParseCellText(v, o.in); }},
+       {"--out", [&](const std::string& v) { o.haveOut = true; return ParseCellText(v, o.out); }},
+       {"--sigma", [&](const std::string& v) { return SplitPairText(v, o.sigmaLeft, o.sigmaRight); }},
+       {"--freq", [&](const std::string& v) { return SplitPairText(v, o.freqLow, o.freqHigh); }},
+       {"--n", text(o.count)},
+       {"--pole-limit",
+        [&](const std::string& v) {
+          double limit = 0;
+          o.poleLimit = v;
+          return ConvertPanelReal(v, limit);
+        }},
+       {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }},
+       {"--segments", [&](const std::string& v) { o.segments = v; return !v.empty(); }},
+       {"--azimuth",
+        [&](const std::string& v) {
+          o.haveAzimuth = true;
+          return ConvertPanelReal(v, o.azimuth) && o.azimuth >= 0 && o.azimuth < 360;
+        }},
+       {"--elevation",
+        [&](const std::string& v) {
+          o.haveElevation = true;
+          return ConvertPanelReal(v, o.elevation) && o.elevation >= 0.5 && o.elevation <= 89;
+        }}},
+      o.file);
 }
 
 // The settings panel's checks on the option texts; a message for every field it would mark red.
@@ -194,24 +127,24 @@ bool TakeRanges(const SurfaceOptions& o, AnalysisSettings& settings, FrequencyMo
   texts.poleLimit = o.poleLimit;
   const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, texts, settings, model);
   double v = 0;
-  if (marks.lowerFreq) Say("Die untere Frequenz ist keine Zahl: '" + o.freqLow + "'");
+  if (marks.lowerFreq) SayFor("surface", "Die untere Frequenz ist keine Zahl: '" + o.freqLow + "'");
   if (marks.upperFreq)
-    Say(!ConvertPanelReal(o.freqHigh, v) ? "Die obere Frequenz ist keine Zahl: '" + o.freqHigh + "'"
+    SayFor("surface", !ConvertPanelReal(o.freqHigh, v) ? "Die obere Frequenz ist keine Zahl: '" + o.freqHigh + "'"
                                          : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" +
                                                o.freqHigh + "'");
-  if (marks.sigmaLeft) Say("Die linke Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaLeft + "'");
+  if (marks.sigmaLeft) SayFor("surface", "Die linke Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaLeft + "'");
   if (marks.sigmaRight)
-    Say(!ConvertPanelReal(o.sigmaRight, v) ? "Die rechte Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaRight + "'"
+    SayFor("surface", !ConvertPanelReal(o.sigmaRight, v) ? "Die rechte Grenze f\xFCr sigma ist keine Zahl: '" + o.sigmaRight + "'"
                                            : "Die rechte Grenze f\xFCr sigma muss gr\xF6\xDF" "er als die linke sein: '" +
                                                  o.sigmaRight + "'");
-  if (marks.pointCount) Say("Die Anzahl der Gitterpunkte muss eine ganze Zahl von 2 bis 5000 sein: '" + o.count + "'");
+  if (marks.pointCount) SayFor("surface", "Die Anzahl der Gitterpunkte muss eine ganze Zahl von 2 bis 5000 sein: '" + o.count + "'");
   return !marks.any();
 }
 
 // The cell must hold a transfer element.
 bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
   if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
-  Say(std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
+  SayFor("surface", std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
       " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
   return false;
 }
@@ -277,7 +210,7 @@ int RunSurfaceCommand(const std::vector<std::string>& args) {
   Diagram& g = *diagram;
   DwkReadResult read;
   if (!ReadDiagramFile(o.file, g, read)) {
-    Say("Die Datei " + o.file + " kann nicht ge\xF6" "ffnet werden!");
+    SayFor("surface", "Die Datei " + o.file + " kann nicht ge\xF6" "ffnet werden!");
     return kExitUsage;
   }
   for (const DwkReadResult::Problem& p : read.problems)
@@ -298,19 +231,19 @@ int RunSurfaceCommand(const std::vector<std::string>& args) {
   auto tables = std::make_unique<ModelBuilderTables>();
   // The builder leaves the ranges the panel set.
   if (!BuildFrequencyModel(dwkText, cells, *model, *tables, SayPlain)) {
-    if (!WriteStdout(kRefusedConsoleLines)) return kExitUsage;
+    if (!WriteStandardOutput(kRefusedConsoleLines)) return kExitUsage;
     return kExitProblem;
   }
 
   std::string error;
   if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
-    Say("frequ.dat nicht schreibbar (" + error + ")");
+    SayFor("surface", "frequ.dat nicht schreibbar (" + error + ")");
     return kExitUsage;
   }
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*evaluated);
   if (!ReadModel(kModelFileName, AnalysisMode::Surface, *evaluated)) {
-    Say(kModelFileReadMessage);
+    SayFor("surface", kModelFileReadMessage);
     return kExitUsage;
   }
 
@@ -329,11 +262,11 @@ int RunSurfaceCommand(const std::vector<std::string>& args) {
   if (!ComputeGrid(*evaluated, request, files, lastPointIndex, nullptr, error) ||
       !FindHeightRange(files.binaryPath, request.n, heights, error) ||
       !Normalize(files.binaryPath, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
-    Say("Gitter nicht schreibbar (" + error + ")");
+    SayFor("surface", "Gitter nicht schreibbar (" + error + ")");
     return kExitUsage;
   }
   if (!o.segments.empty() && !WriteSegments(o, *evaluated, request.n, error)) {
-    Say("Linien nicht schreibbar (" + error + ")");
+    SayFor("surface", "Linien nicht schreibbar (" + error + ")");
     return kExitUsage;
   }
   return kExitOk;
