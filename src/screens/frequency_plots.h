@@ -19,9 +19,9 @@ namespace tavo {
 struct App;
 struct PlotLayer;
 
-// The screen the three plots fill.
-constexpr float kFrequencyPlotLeft = 0.0f, kFrequencyPlotTop = 0.0f;
-constexpr float kFrequencyPlotRight = 1.0f, kFrequencyPlotBottom = 1.0f;
+// The part of the screen the three plots fill; the margin keeps the last decade's label inside.
+constexpr float kFrequencyPlotLeft = 0.01f, kFrequencyPlotTop = 0.01f;
+constexpr float kFrequencyPlotRight = 0.95f, kFrequencyPlotBottom = 0.95f;
 
 void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges);
 void MagnitudePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,

@@ -10,10 +10,12 @@
 #include "ui/dialogs.h"
 #include "editor/editor_tools.h"
 #include "editor/file_commands.h"
+#include "screens/surface_command.h"
 #include "ui/input_poll.h"
 #include "shell/main_loop.h"
 #include "ui/pointer.h"
 #include "editor/settings_commands.h"
+#include "screens/frequency_command.h"
 #include "screens/time_simulation.h"
 
 namespace tavo {
@@ -225,6 +227,7 @@ void MenuCommand(App& app, int menu, int item) {
     case 201: RedrawView(app, 0); break;
     case 202: DeleteMarked(app); break;
     case 301: StartTimeSimulation(app); break;
+    case 302: FrequencyResponseCommand(app); break;
     case 303: SetIterationInterval(app); break;
     case 304: SetEndTime(app); break;
     case 305: SetTimeAxisRange(app); break;
@@ -232,6 +235,7 @@ void MenuCommand(App& app, int menu, int item) {
     case 307: SetYFactor(app); break;
     case 309: SetSampleInterval(app); break;
     case 308: SwitchAcadRecording(app); break;
+    case 310: SurfaceCommand(app); break;
     case 401: SwitchFastRedraw(app); break;
     case 402: SwitchShowGrid(app); break;
     case 403: MouseSpeedQuestion(app); break;

@@ -1,0 +1,214 @@
+#include "screens/frequency_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frequency/model_builder.h"
+#include "frequency/model_file.h"
+#include "screens/frequency_plots.h"
+#include "screens/transfer_path.h"
+#include "screens_fixture.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the plots and keeps a picture of each, so a run can be looked at.
+struct CountingPacing : FrequencyPlotPacing {
+  explicit CountingPacing(ScriptedHost& h) : host(h) {}
+  void PlotShown() override {
+    ++shown;
+    pictures.push_back(host.surface().copy());
+  }
+  ScriptedHost& host;
+  int shown = 0;
+  std::vector<QImage> pictures;
+};
+
+struct FrequencyCommandTest : ScreensFixture {
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    host.printing = true;
+    twoBlocks();
+  }
+  // Waits for the panel's start button, then enters the texts and presses it.
+  void answerPanel(const std::string& lower, const std::string& upper, const std::string& count) {
+    host.until([this] { return host.panelStartVisible && host.panelFieldVisible[PanelField::PointsPerAxis]; });
+    host.call([this, lower, upper, count] {
+      host.panelTexts[PanelField::LowerFrequency] = lower;
+      host.panelTexts[PanelField::UpperFrequency] = upper;
+      host.panelTexts[PanelField::PointsPerAxis] = count;
+      host.startRequested = true;
+    });
+    host.until([this] { return !host.startRequested; });
+  }
+  void markPath(int inCol, int inRow, int outCol, int outRow) {
+    clickCell(inCol, inRow);
+    clickSwatch(1, 2);
+    clickCell(outCol, outRow);
+  }
+  int printedCount(const std::string& message) const {
+    int n = 0;
+    for (const std::string& m : host.printed) n += m.find(message) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(FrequencyCommandTest, MarksInputAndOutputAndWritesTheDiagram) {
+  InFolder in("freqpath");
+  clickCell(2, 1);  // red: input
+  clickCell(1, 1);  // red is taken: nothing
+  clickSwatch(1, 2);
+  clickCell(1, 1);  // green: output
+  clickDraw();
+  const TransferPath path = ChooseTransferPath(*app);
+  EXPECT_TRUE(path.ok);
+  EXPECT_EQ(path.input.col, 2);
+  EXPECT_EQ(path.output.col, 1);
+  EXPECT_EQ(g().FreqInputCell.col, 2);
+  EXPECT_EQ(g().FreqOutputCell.col, 1);
+  EXPECT_EQ(Element(g(), 2, 1).frameColor, kInputMarkColour);
+  EXPECT_EQ(Element(g(), 1, 1).frameColor, kOutputMarkColour);
+  EXPECT_TRUE(Element(g(), 1, 1).plotSelected && Element(g(), 2, 1).plotSelected);
+  EXPECT_EQ(Element(g(), 1, 1).BlockNo, 1);
+  EXPECT_EQ(Element(g(), 2, 1).BlockNo, 2);
+  const std::string written = ReadFileBytes(in.folder.path / kTransferDiagramFile);
+  EXPECT_NE(written.find("F(jw) Ein-Aus"), std::string::npos);
+  EXPECT_EQ(printedCount("vollst"), 0);
+}
+
+struct IncompleteCase {
+  const char* name;
+  bool markInput, markOutput, unmarkInput, cancel;
+  int messages;
+};
+
+class IncompletePathTest : public FrequencyCommandTest, public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(IncompletePathTest, EndsWithoutTheFile) {
+  const IncompleteCase& c = GetParam();
+  InFolder in("freqpath");
+  if (c.markInput) clickCell(1, 1);
+  if (c.markOutput) {
+    clickSwatch(1, 2);
+    clickCell(2, 1);
+  }
+  if (c.unmarkInput) clickCell(1, 1);
+  if (c.cancel) clickCancel(); else click(100, 10);  // left of both buttons: nothing
+  if (!c.cancel) clickDraw();
+  const TransferPath path = ChooseTransferPath(*app);
+  EXPECT_FALSE(path.ok);
+  EXPECT_EQ(printedCount("vollst\xE4ndig markiert"), c.messages);
+  EXPECT_FALSE(fs::exists(in.folder.path / kTransferDiagramFile));
+  EXPECT_EQ(g().FreqInputCell.col, c.markInput && !c.unmarkInput ? 1 : 0);
+  EXPECT_EQ(Element(g(), 1, 1).plotSelected, c.markInput && !c.unmarkInput ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IncompletePathTest,
+                         ::testing::Values(IncompleteCase{"OnlyInput", true, false, false, false, 1},
+                                           IncompleteCase{"InputUnmarked", true, true, true, false, 1},
+                                           IncompleteCase{"NothingMarked", false, false, false, false, 1},
+                                           IncompleteCase{"Cancelled", true, true, false, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrequencyCommandTest, PreviousPathIsOfferedAgain) {
+  InFolder in("freqpath");
+  g().FreqInputCell = {1, 1};
+  g().FreqOutputCell = {2, 1};
+  clickDraw();
+  EXPECT_TRUE(ChooseTransferPath(*app).ok);
+}
+
+TEST_F(FrequencyCommandTest, RunsThePlotsAndWritesTheModel) {
+  InFolder in("freqrun");
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("0.01", "10", "40");
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  EXPECT_EQ(pacing.shown, 3);
+  EXPECT_EQ(app->analysis.PointCount, 40);
+  EXPECT_EQ(host.panelLabels[PanelLabel::CurrentValuesCaption], "    40");
+  EXPECT_FALSE(host.panelLabels[PanelLabel::G].empty());
+  FrequencyModel model;
+  ASSERT_TRUE(ReadModel((in.folder.path / kModelFileName).string(), AnalysisMode::Locus, model));
+  EXPECT_EQ(model.BlockCount, 3);
+  EXPECT_EQ(model.Blocks[3].Code, 118);  // the PT1 output is last
+  EXPECT_FALSE(fs::exists(in.folder.path / "TAV_OK0.SCR"));
+  if (const char* dir = std::getenv("TAVO_FREQ_PICTURES"))
+    for (size_t i = 0; i < pacing.pictures.size(); ++i)
+      pacing.pictures[i].save(QString::fromStdString(std::string(dir) + "/plot" + std::to_string(i) + ".png"));
+  // Each plot paints black curve pixels.
+  for (const QImage& picture : pacing.pictures) {
+    int black = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+      for (int x = 0; x < picture.width(); x += 2) black += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(black, 100);
+  }
+}
+
+TEST_F(FrequencyCommandTest, RedFieldsWaitForTheNextStart) {
+  InFolder in("freqred");
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("0", "10", "1");
+  host.call([this] {
+    EXPECT_TRUE(host.panelRed[PanelField::LowerFrequency]);
+    EXPECT_FALSE(host.panelRed[PanelField::UpperFrequency]);
+    EXPECT_TRUE(host.panelRed[PanelField::PointsPerAxis]);
+    EXPECT_FALSE(fs::exists(kModelFileName));
+  });
+  answerPanel("0.1", "10", "2");
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  EXPECT_EQ(pacing.shown, 3);
+  EXPECT_EQ(app->analysis.LocusLowerFreq, 0.1);
+  EXPECT_TRUE(fs::exists(in.folder.path / kModelFileName));
+}
+
+TEST_F(FrequencyCommandTest, UnrepresentableElementsAreEachReported) {
+  InFolder in("freqbad");
+  block(3, 3, KindTwoPoint);
+  block(4, 3, KindBacklashLeft);
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("0.01", "10", "40");
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  EXPECT_EQ(printedCount(kUnrepresentableMessage), 2);
+  EXPECT_EQ(pacing.shown, 0);
+  EXPECT_FALSE(fs::exists(in.folder.path / kModelFileName));
+}
+
+TEST_F(FrequencyCommandTest, ClosingTheWindowEndsThePanelWait) {
+  InFolder in("freqclose");
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  host.until([this] { return host.panelStartVisible; });
+  host.closeBox();
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  EXPECT_EQ(pacing.shown, 0);
+  EXPECT_FALSE(fs::exists(in.folder.path / kModelFileName));
+}
+
+TEST_F(FrequencyCommandTest, RecordingWritesTheThreeScripts) {
+  InFolder in("freqrec");
+  app->options.acadRecording = true;
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("0.01", "10", "20");
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  for (const char* name : {"TAV_OK0.SCR", "TAV_BA0.SCR", "TAV_BP0.SCR"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(in.folder.path / name));
+    EXPECT_GT(fs::file_size(in.folder.path / name), 100u);
+  }
+}
+
+}  // namespace
+}  // namespace tavo
