@@ -2,36 +2,10 @@
 
 #include <algorithm>
 
+#include "diagram/element_kinds.h"
+
 namespace tavo {
 namespace {
-
-struct Defaults {
-  double p1, p2, p3;
-};
-
-// The parameters a newly placed block starts with; D/A blocks get their number separately.
-Defaults ElementDefaults(int kind, double iterationInterval) {
-  switch (kind) {
-    case KindPT1: return {1.0, 1.0, 0};
-    case KindP: return {1.0, 0, 0};
-    case KindI: return {6.0, 0, 0};
-    case KindDeadTime: return {1.0, 0, 0};
-    case KindD: return {1.0, 0, 0};
-    case KindPNoGuard: return {1.0, 0, 0};
-    case KindPID: return {1.0, 1.0, 4.0};
-    case KindSampleHold: return {0.5, 10 * iterationInterval, 0};
-    case KindDA: return {300, 0, 0};  // 300 until the first free number replaces it
-    case KindILimited: return {6.0, 1.0, -1.0};
-    case KindPI: return {1.0, 6.0, 0};
-    case KindPD: return {1.0, 1.0, 0};
-    case KindTwoPoint: return {10.0, 0, 0};
-    case KindBandPass: return {1.0, 1.0, 1.0};
-    case KindBandStop: return {1.0, 1.0, 0.2};
-    case KindBacklashLeft: return {-0.5, 0, 0};
-    case KindBacklashRight: return {0.5, 0, 0};
-    default: return {300, 0, 0};
-  }
-}
 
 // All fields zero, the plot colour and the frame included.
 ElementCell ZeroElement() {
@@ -72,10 +46,12 @@ void PlaceBlock(Diagram& g, int col, int row, int kind) {
   c.plotColor = 15;
   c.kind = static_cast<uint8_t>(kind);
   c.sumRight = g.DefaultSumRight;
-  const Defaults d = ElementDefaults(kind, g.IterationInterval);
-  c.param1 = d.p1;
-  c.param2 = d.p2;
-  c.param3 = d.p3;
+  // An unknown code gets what a D/A block gets before its number is known.
+  const ElementKindFacts* facts = KindFacts(kind);
+  const ElementKindFacts& k = facts ? *facts : *KindFacts(KindDA);
+  c.param1 = k.defaults[0];
+  c.param2 = k.defaultSteps2 ? k.defaultSteps2 * g.IterationInterval : k.defaults[1];
+  c.param3 = k.defaults[2];
   if (kind == KindDA) c.param1 = FirstFreeNumber(g, true, KindDA);
 }
 
