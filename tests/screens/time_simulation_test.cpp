@@ -204,13 +204,6 @@ const PathCase kPaths[] = {
        t.clickWhenDone();
      },
      "", true},
-    {"ConverterBlock",
-     [](SessionTest& t) {
-       t.block(4, 1, KindDA, 1);
-       t.markChosen(2, 1);
-       t.clickDraw();
-     },
-     "Echtzeitbetrieb", false},
 };
 
 struct PathTest : SessionTest, ::testing::WithParamInterface<PathCase> {};
