@@ -38,8 +38,14 @@ void DrawRoleSwatch(App& app, int column, bool marked) {
   Device& d = app.dev;
   const int32_t s = app.shell.PaletteHalf, t = PaletteTop(app);
   const int colour = column == 1 ? kInputMarkColour : kOutputMarkColour;
+  const int32_t x1 = (column - 1) * s + 2, x2 = column * s - 1, y2 = t + 6 * app.shell.PaletteRow;
+  // The hatch paints only its lines: the solid swatch under it is cleared first.
+  if (marked) {
+    SetFillStyle(d, 1, app.shell.backColorIndex);
+    FillBar(d, x1, t, x2, y2);
+  }
   SetFillStyle(d, marked ? 7 : 1, colour);
-  FillBar(d, (column - 1) * s + 2, t, column * s - 1, t + 6 * app.shell.PaletteRow);
+  FillBar(d, x1, t, x2, y2);
 }
 
 int ColumnOf(int colour) { return colour == kInputMarkColour ? 1 : 2; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "frequency/model_builder.h"
@@ -10,6 +11,7 @@
 #include "screens/frequency_plots.h"
 #include "screens/transfer_path.h"
 #include "screens_fixture.h"
+#include "ui/pointer.h"
 
 namespace tavo {
 namespace {
@@ -63,6 +65,9 @@ TEST_F(FrequencyCommandTest, MarksInputAndOutputAndWritesTheDiagram) {
   clickCell(1, 1);  // red is taken: nothing
   clickSwatch(1, 2);
   clickCell(1, 1);  // green: output
+  host.call([this] {
+    if (const char* dir = std::getenv("TAVO_FREQ_PICTURES")) screen().save(QString(dir) + "/path.png");
+  });
   clickDraw();
   const TransferPath path = ChooseTransferPath(*app);
   EXPECT_TRUE(path.ok);
@@ -78,6 +83,18 @@ TEST_F(FrequencyCommandTest, MarksInputAndOutputAndWritesTheDiagram) {
   const std::string written = ReadFileBytes(in.folder.path / kTransferDiagramFile);
   EXPECT_NE(written.find("F(jw) Ein-Aus"), std::string::npos);
   EXPECT_EQ(printedCount("vollst"), 0);
+  // Green is the current colour at the end: its swatch is hatched, the red one solid.
+  HidePointer(*app);
+  const QImage shown = screen();
+  const int32_t s = app->shell.PaletteHalf, t = PaletteTop(*app) + 2 * app->shell.PaletteRow;
+  auto colours = [&](int column) {
+    std::set<QRgb> seen;
+    for (int x = (column - 1) * s + 4; x < column * s - 2; ++x)
+      for (int y = t; y < t + 20; ++y) seen.insert(shown.pixel(x, y));
+    return seen.size();
+  };
+  EXPECT_EQ(colours(1), 1u);
+  EXPECT_GT(colours(2), 1u);
 }
 
 struct IncompleteCase {
@@ -91,6 +108,7 @@ class IncompletePathTest : public FrequencyCommandTest, public ::testing::WithPa
 TEST_P(IncompletePathTest, EndsWithoutTheFile) {
   const IncompleteCase& c = GetParam();
   InFolder in("freqpath");
+  const QImage before = screen();
   if (c.markInput) clickCell(1, 1);
   if (c.markOutput) {
     clickSwatch(1, 2);
@@ -105,6 +123,16 @@ TEST_P(IncompletePathTest, EndsWithoutTheFile) {
   EXPECT_FALSE(fs::exists(in.folder.path / kTransferDiagramFile));
   EXPECT_EQ(g().FreqInputCell.col, c.markInput && !c.unmarkInput ? 1 : 0);
   EXPECT_EQ(Element(g(), 1, 1).plotSelected, c.markInput && !c.unmarkInput ? 1 : 0);
+  // The main screen is back: the menu bar and the palette replace the strip and the swatches.
+  HidePointer(*app);
+  const QImage after = screen();
+  const int32_t top = app->geometry.AreaTop, left = app->geometry.AreaLeft;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if ((y < top || x < left) && after.pixel(x, y) != before.pixel(x, y)) {
+        ADD_FAILURE() << "differs at " << x << ", " << y;
+        return;
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncompletePathTest,
