@@ -38,7 +38,7 @@ ClockTime ConsoleHost::timeOfDay() {
   std::tm local{};
   localtime_r(&t, &local);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms / 10)};
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
 }
 
 void ConsoleHost::printMessage(const std::string& message) {

@@ -15,7 +15,7 @@ namespace tavo {
 struct InputState;
 
 struct ClockTime {
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int hour = 0, minute = 0, second = 0, milliseconds = 0;
 };
 
 // Fields of the settings panel that the frequency commands read and mark.
@@ -70,6 +70,10 @@ class Host {
   // Milliseconds since some start; wraps around like a 32-bit tick counter.
   virtual uint32_t tickCount() = 0;
   virtual ClockTime timeOfDay() = 0;
+  // Handles pending events as processEvents does, then sleeps until the next event or until
+  // maxMilliseconds have passed, so that a program waiting for a deadline does not spin. With 0 it
+  // never sleeps (processEvents may, when the program looks idle).
+  virtual void waitForEvents(uint32_t maxMilliseconds) { processEvents(); }
 
   // The raster surface the device paints on (Format_RGB32) and a hint that pixels changed.
   virtual QImage& surface() = 0;

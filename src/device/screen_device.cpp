@@ -3,6 +3,7 @@
 // their end pixel, pen styles, write modes, raster operations, clipping) works on the image bits
 // directly; only text goes through QPainter (device_text.cpp).
 #include "device/screen_device.h"
+#include "device/simulated_card.h"
 
 #include <QImage>
 
@@ -683,8 +684,19 @@ void ErrorPopup(Device& d, const std::string& message) {
   d.host->showErrorWindow("    Fehler!    ", message, MaxX(d) / 3, MaxY(d) / 3);
 }
 
-uint8_t ReadConverterPort(Device& d, int port) { return 0; }
-void WriteConverterPort(Device& d, int port, uint8_t value) {}
+uint8_t ReadConverterPort(Device& d, int port) {
+  if (!d.card) return 0;
+  return SimulatedCardRead(*d.card, static_cast<uint16_t>(port), d.host->tickCount());
+}
+void WriteConverterPort(Device& d, int port, uint8_t value) {
+  if (d.card) SimulatedCardWrite(*d.card, static_cast<uint16_t>(port), value, d.host->tickCount());
+}
+void UseSimulatedCard(Device& d, double timeConstant) {
+  if (d.card && d.card->timeConstant == timeConstant) return;
+  d.card = std::make_shared<SimulatedCard>();
+  ResetSimulatedCard(*d.card, timeConstant);
+}
+void UseNoCard(Device& d) { d.card.reset(); }
 void Tone(Device& d, int pitch) {}
 void SetPaletteEntry(Device& d, int index, int colour) {}
 void GetPalette(Device& d, PaletteRecord& palette) {}

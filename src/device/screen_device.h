@@ -62,12 +62,14 @@ struct DeviceState {
 
 // The font last used for text, kept by the text code.
 struct FontCache;
+struct SimulatedCard;
 
 struct Device {
   Host* host = nullptr;
   InputState input;
   DeviceState st;
   std::shared_ptr<FontCache> fonts;
+  std::shared_ptr<SimulatedCard> card;  // behind the converter ports; none: they read 0
 };
 
 // Binds the device to its host and applies the window-creation state.
@@ -133,8 +135,14 @@ void Delay(Device& d, uint16_t milliseconds);
 void ProcessEvents(Device& d);
 void ErrorPopup(Device& d, const std::string& message);
 
+// The converter card's ports. Without a card every port reads 0 and writes go nowhere; with the
+// simulated card (simulated_card.h) it answers, its plant advanced by the host's tick counter.
 uint8_t ReadConverterPort(Device& d, int port);
 void WriteConverterPort(Device& d, int port, uint8_t value);
+// Puts the simulated card behind the ports, its lags with the time constant in seconds. A card
+// already there with the same time constant is kept as it is (its mode register stays set).
+void UseSimulatedCard(Device& d, double timeConstant);
+void UseNoCard(Device& d);
 void Tone(Device& d, int pitch);
 void SetPaletteEntry(Device& d, int index, int colour);
 void CloseGraphics(Device& d);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "device/screen_device.h"
+#include "device/simulated_card.h"
 #include "editor/file_commands.h"
 #include "ui/app_context.h"
 #include "shell/main_screen.h"
@@ -27,6 +28,23 @@ bool ParseInteger(const std::string& line, int16_t& value) {
   long v = std::strtol(line.substr(start, i - start).c_str(), nullptr, 10);
   if (v < -32768 || v > 32767) return false;
   value = static_cast<int16_t>(v);
+  return true;
+}
+
+// The time constant after the word: digits with a point or a comma; nothing keeps the default.
+bool ParseTimeConstant(const std::string& rest, double& value) {
+  size_t i = rest.find_first_not_of(" \t");
+  if (i == std::string::npos) return true;
+  std::string text = rest.substr(i);
+  text = text.substr(0, text.find_first_of(" \t"));
+  for (char& ch : text) {
+    if (ch == ',') ch = '.';
+  }
+  if (text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v > 0) || v > 1e6) return false;
+  value = v;
   return true;
 }
 
@@ -64,6 +82,15 @@ void ReadConfiguration(App& app, const std::string& path) {
     if (line.find("ACAD") != std::string::npos) {
       size_t blank = line.find(' ');
       c.AcadDialect = blank == std::string::npos ? std::string() : line.substr(0, blank);
+    } else if (line.rfind(kSimulatedCardWord, 0) == 0 &&
+               (line.size() == kSimulatedCardWord.size() || line[kSimulatedCardWord.size()] == ' ' ||
+                line[kSimulatedCardWord.size()] == '\t')) {
+      c.simulatedCard = true;
+      c.cardTimeConstant = kDefaultCardTimeConstant;
+      if (!ParseTimeConstant(line.substr(kSimulatedCardWord.size()), c.cardTimeConstant)) {
+        std::fprintf(stderr, "%s: %s: the time constant is not a number of seconds above 0; the card uses %g s\n",
+                     path.c_str(), line.c_str(), kDefaultCardTimeConstant);
+      }
     }
   }
 }
@@ -116,9 +143,16 @@ void Initialise(App& app) {
   app.config.paletteColor15 = 63;
   s.PointerColor = 1;
   app.config.paletteLinesPresent = false;
+  app.config.simulatedCard = false;
+  app.config.cardTimeConstant = kDefaultCardTimeConstant;
 
   // Files copied from other systems often arrive in other letter case.
   ReadConfiguration(app, ExistingFileFor("TAVO.ini"));
+  if (app.config.simulatedCard) {
+    UseSimulatedCard(d, app.config.cardTimeConstant);
+  } else {
+    UseNoCard(d);
+  }
 
   ResetDiagram(dg);
   for (ElementCell& e : dg.elements) e.frameColor = s.drawColorIndex;

@@ -2,10 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tavo {
 
 struct App;
+
+// The first word of the configuration line that puts the simulated converter card behind the
+// ports, optionally followed by the time constant of its lags in seconds: "SIMKARTE 0.5".
+constexpr std::string_view kSimulatedCardWord = "SIMKARTE";
 
 // Sets every initial value in order and reads "TAVO.ini" from the current directory.
 void Initialise(App& app);

@@ -11,9 +11,12 @@ struct ClockTimer {
   bool sameDay = true;               // false while an advance carried the deadline past midnight
 };
 
-long double SecondsOfDay(int hour, int minute, int second, int hundredths);
+long double SecondsOfDay(int hour, int minute, int second, int milliseconds);
 void StartTimer(ClockTimer& timer, long double now);
 void AdvanceTimer(ClockTimer& timer, long double dt);
 bool TimerExpired(ClockTimer& timer, long double now);
+// Seconds from now until TimerExpired would first be true; 0 or less when it is already. Changes
+// nothing in the timer.
+long double TimerRemaining(const ClockTimer& timer, long double now);
 
 }  // namespace tavo

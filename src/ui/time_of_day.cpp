@@ -7,7 +7,7 @@ namespace tavo {
 
 long double TimeOfDay(Device& d) {
   const ClockTime t = d.host->timeOfDay();
-  return SecondsOfDay(t.hour, t.minute, t.second, t.hundredths);
+  return SecondsOfDay(t.hour, t.minute, t.second, t.milliseconds);
 }
 
 }  // namespace tavo

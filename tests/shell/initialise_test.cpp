@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "device/simulated_card.h"
 #include "support/shell_fixture.h"
 
 namespace tavo {
@@ -71,6 +72,43 @@ TEST_F(InitialiseTest, ConfigurationFileIsFoundInAnyLetterCase) {
   fs::current_path(kept);
   fs::remove_all(dir);
   EXPECT_EQ(app->shell.PointerColor, 5);
+}
+
+TEST_F(InitialiseTest, SimulatedCardLine) {
+  struct Case {
+    const char* content;
+    bool card;
+    double timeConstant;
+    bool complaint;
+  } cases[] = {
+      {"63\n0\n1\nSimKarte\n", true, 1.0, false},
+      {"63\n0\n1\nsimkarte 0.25\r\n", true, 0.25, false},
+      {"63\n0\n1\nSIMKARTE 2,5 Sekunden\n", true, 2.5, false},
+      {"63\n0\n1\nSIMKARTE 0\n", true, 1.0, true},
+      {"63\n0\n1\nSIMKARTE -1\n", true, 1.0, true},
+      {"63\n0\n1\nSIMKARTE schnell\n", true, 1.0, true},
+      {"63\n0\n1\nSIMKARTEN\n", false, 1.0, false},      // another word
+      {"63\n0\n1\nkeine SIMKARTE\n", false, 1.0, false},  // not the first word
+      {"SIMKARTE\n", false, 1.0, false},                     // line 1 is a palette value
+      {"63\n0\n1\n", false, 1.0, false},
+  };
+  const fs::path kept = fs::current_path();
+  const fs::path dir = fs::path(path + "_card");
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  for (const Case& c : cases) {
+    std::ofstream(dir / "TAVO.ini", std::ios::binary) << c.content;
+    ::testing::internal::CaptureStderr();
+    Initialise(*app);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app->config.simulatedCard, c.card) << c.content;
+    EXPECT_EQ(app->config.cardTimeConstant, c.timeConstant) << c.content;
+    EXPECT_EQ(!said.empty(), c.complaint) << c.content << said;
+    ASSERT_EQ(app->dev.card != nullptr, c.card) << c.content;
+    if (c.card) EXPECT_EQ(app->dev.card->timeConstant, c.timeConstant) << c.content;
+  }
+  fs::current_path(kept);
+  fs::remove_all(dir);
 }
 
 TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {

@@ -5,13 +5,12 @@
 namespace tavo {
 namespace {
 
-// The host's clock as the window reads it: whole hundredths of a second.
+// The host's clock as the window reads it: whole milliseconds.
 struct ClockTest : ::testing::Test {
   long double now = 0;
   void at(long double seconds) {
-    long hundredths = static_cast<long>(seconds * 100 + 0.5L);
-    now = SecondsOfDay(int(hundredths / 360000), int(hundredths / 6000 % 60), int(hundredths / 100 % 60),
-                       int(hundredths % 100));
+    long ms = static_cast<long>(seconds * 1000 + 0.5L);
+    now = SecondsOfDay(int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
   }
 };
 
@@ -63,6 +62,29 @@ TEST_F(ClockTest, DeadlineJustBeforeMidnightStaysOnTheDay) {
   AdvanceTimer(t, 0.99L);
   EXPECT_TRUE(t.sameDay);
   EXPECT_EQ(t.deadline, 86399.99L);
+}
+
+// The time left is what a wait may sleep: it must agree with TimerExpired on both sides of midnight.
+TEST_F(ClockTest, RemainingTimeAgreesWithExpiryAcrossMidnight) {
+  struct Case {
+    long double start, advance, at, remaining;
+  } cases[] = {
+      {100.0L, 0.5L, 100.2L, 0.3L},      // same day, ahead
+      {100.0L, 0.5L, 100.7L, -0.2L},     // same day, late
+      {86399.5L, 1.0L, 86399.8L, 0.7L},  // deadline past midnight, clock still on the old day
+      {86399.5L, 1.0L, 0.2L, 0.3L},      // clock wrapped too
+      {86399.5L, 1.0L, 0.9L, -0.4L},     // wrapped and late
+  };
+  for (const Case& c : cases) {
+    ClockTimer t;
+    at(c.start);
+    StartTimer(t, now);
+    AdvanceTimer(t, c.advance);
+    at(c.at);
+    const long double left = TimerRemaining(t, now);
+    EXPECT_NEAR(double(left), double(c.remaining), 1e-9) << double(c.at);
+    EXPECT_EQ(TimerExpired(t, now), left <= 0) << double(c.at);
+  }
 }
 
 }  // namespace

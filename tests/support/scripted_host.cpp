@@ -132,6 +132,20 @@ void ScriptedHost::deliver(const ScriptAction& a) {
   }
 }
 
+void ScriptedHost::runDayClock(ClockTime start) {
+  time = start;
+  dayClockRuns_ = true;
+  dayClockBase_ = clock_;
+}
+
+ClockTime ScriptedHost::timeOfDay() {
+  if (!dayClockRuns_) return time;
+  constexpr int64_t kDayMs = 86400000;
+  const int64_t startMs = ((time.hour * 60LL + time.minute) * 60LL + time.second) * 1000LL + time.milliseconds;
+  const int64_t ms = (startMs + uint32_t(clock_ - dayClockBase_)) % kDayMs;
+  return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+}
+
 void ScriptedHost::processEvents() {
   ++processEventsCalls;
   ++clock_;

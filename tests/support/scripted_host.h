@@ -111,7 +111,7 @@ class ScriptedHost : public Host {
   // Host.
   void processEvents() override;
   uint32_t tickCount() override { return clock_; }
-  ClockTime timeOfDay() override { return time; }
+  ClockTime timeOfDay() override;
   QImage& surface() override { return image_; }
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;
@@ -139,6 +139,9 @@ class ScriptedHost : public Host {
   std::string argument(int index) const override { return arguments.at(index); }
 
   ClockTime time{12, 0, 0, 0};
+  // From now on the time of day runs with the virtual clock, from start on (wrapping at midnight);
+  // until then it stays at time.
+  void runDayClock(ClockTime start);
   std::vector<std::string> arguments;
   bool panelVisible = false;
   std::map<PanelField, std::string> panelTexts;
@@ -158,6 +161,8 @@ class ScriptedHost : public Host {
   std::deque<ParamAnswer> paramAnswers_;
   std::deque<FileAction> fileActions_;
   uint32_t clock_ = 1000;
+  bool dayClockRuns_ = false;
+  uint32_t dayClockBase_ = 0;
   long idleCalls_ = 0;
   long exhaustionLimit_ = 200000;
   std::string lastActions_;

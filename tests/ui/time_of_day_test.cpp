@@ -7,9 +7,11 @@ namespace {
 
 using TimeOfDayTest = ShellFixture;
 
-TEST_F(TimeOfDayTest, CountsSecondsSinceMidnightWithHundredths) {
-  host.time = ClockTime{23, 59, 59, 80};
+TEST_F(TimeOfDayTest, CountsSecondsSinceMidnightWithMilliseconds) {
+  host.time = ClockTime{23, 59, 59, 800};
   EXPECT_EQ(TimeOfDay(app->dev), 86399.8L);
+  host.time = ClockTime{12, 0, 0, 1};
+  EXPECT_EQ(TimeOfDay(app->dev), 43200.001L);
   host.time = ClockTime{0, 0, 0, 0};
   EXPECT_EQ(TimeOfDay(app->dev), 0.0L);
 }

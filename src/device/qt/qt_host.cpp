@@ -69,11 +69,32 @@ void QtHost::processEvents() {
   }
 }
 
+void QtHost::waitForEvents(uint32_t maxMilliseconds) {
+  // The caller paces itself: none of processEvents' idle sleeps, which could overshoot its deadline.
+  idleRounds_ = 0;
+  pendingRepaint_ = pendingRepaint_ || painted_;
+  painted_ = false;
+  const qint64 now = clock_.elapsed();
+  // What was drawn is shown before a sleep, which may last longer than the repaint interval.
+  if (pendingRepaint_ && (maxMilliseconds > 0 || now - lastRepaint_ >= 15)) {
+    window_.Image_tavo->update();
+    lastRepaint_ = now;
+    pendingRepaint_ = false;
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (maxMilliseconds == 0) return;
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(static_cast<int>(maxMilliseconds));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 uint32_t QtHost::tickCount() { return static_cast<uint32_t>(clock_.elapsed()); }
 
 ClockTime QtHost::timeOfDay() {
   QTime t = QTime::currentTime();
-  return {t.hour(), t.minute(), t.second(), t.msec() / 10};
+  return {t.hour(), t.minute(), t.second(), t.msec()};
 }
 
 QImage& QtHost::surface() { return window_.Image_tavo->image; }

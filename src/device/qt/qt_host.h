@@ -23,6 +23,7 @@ class QtHost : public Host {
   QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments);
 
   void processEvents() override;
+  void waitForEvents(uint32_t maxMilliseconds) override;
   uint32_t tickCount() override;
   ClockTime timeOfDay() override;
   QImage& surface() override;
