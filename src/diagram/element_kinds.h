@@ -52,9 +52,11 @@ constexpr const ElementKindFacts* KindFacts(int code) {
 }
 
 // The capacity of a kind's state table in a run: its limit, checked before any block is set up.
+// (No pointer test here: GCC's null check under -fsanitize=undefined makes one no constant.)
 constexpr int32_t KindCapacity(int code) {
-  const ElementKindFacts* k = KindFacts(code);
-  return k ? k->limit : 0;
+  for (const ElementKindFacts& k : kElementKinds)
+    if (k.code == code) return k.limit;
+  return 0;
 }
 
 }  // namespace tavo
