@@ -44,6 +44,7 @@ const char* kSimulateUsage =
     "\n"
     "The converter card is never accessed: A/D inputs stay 0 and D/A outputs only pass their\n"
     "input on, as in the run without converters; a diagram with converters runs that loop too.\n"
+    "Real-time runs against the card (or the simulated card of TAVO.ini) need the window: tavo.\n"
     "The program's messages go to stderr in German. On a terminal, a run longer than a second\n"
     "shows its progress there.\n"
     "\n"

@@ -3,6 +3,7 @@
 #include "device/screen_device.h"
 #include "editor/file_commands.h"
 #include "screens/output_choice.h"
+#include "screens/real_time_loop.h"
 #include "screens/time_loop.h"
 #include "ui/app_context.h"
 #include "editor/diagram_view.h"
@@ -64,7 +65,8 @@ void StartTimeSimulation(App& app) {
         ReportNoOutputChosen(run.ctx);
       } else if (!choice.cancelled) {
         if (app.sim.RealTimeMode) {
-          InfoBox(app, "; Echtzeitbetrieb mit A/D- und ; D/A-Wandlern ist noch nicht ; verf\xFC" "gbar! ;");
+          HidePointer(app);
+          RunRealTimeLoop(app);
         } else {
           WindowPacing pacing(app);
           HidePointer(app);

@@ -47,8 +47,9 @@ const char* kPlotUsage =
     "  --help                show this text\n"
     "\n"
     "The time axis, the Y factor and the line type command word (AcadDialect in TAVO.ini of the\n"
-    "current directory) are those of the window. A diagram with converter blocks is refused, as the\n"
-    "window refuses it. The program's messages go to stderr in German.\n"
+    "current directory) are those of the window. A diagram with converter blocks is refused: its\n"
+    "real-time run against the card (or the simulated card of TAVO.ini) needs the window, tavo.\n"
+    "The program's messages go to stderr in German.\n"
     "\n"
     "Exit status: 0 the run went to its end, 1 the run was refused or stopped (instability, a\n"
     "vanished external file; the PNG and the files are written up to the stop), 2 usage error, a\n"
@@ -261,7 +262,7 @@ int RunPlotCommand(const std::vector<std::string>& args) {
     if (!ChoosePlottedBlocks(*app, o)) {
       ReportNoOutputChosen(run.ctx);
     } else if (app->sim.RealTimeMode) {
-      host.printMessage("Echtzeitbetrieb mit A/D- und D/A-Wandlern ist noch nicht verf\xFC" "gbar!");
+      host.printMessage("Echtzeitbetrieb mit A/D- und D/A-Wandlern nur im Fenster (tavo)!");
     } else {
       CommandLinePacing pacing(host, o);
       const TimeLoopResult r = RunTimeLoop(*app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, g.EndTime, g.TimeAxisRange);

@@ -1,0 +1,277 @@
+// The real-time loop: the cycle of step, plot and status texts, the paced wait with its stop
+// requests, and the end of the run with the D/A outputs set to zero.
+#include "screens/real_time_loop.h"
+
+#include <cmath>
+#include <string>
+
+#include "device/input_state.h"
+#include "device/screen_device.h"
+#include "draw/plot_screen_sink.h"
+#include "plot/plot_layer.h"
+#include "plot/tick_scaling.h"
+#include "screens/time_plot.h"
+#include "simulation/converter_layer.h"
+#include "simulation/simulation_driver.h"
+#include "ui/app_context.h"
+#include "ui/dialogs.h"
+#include "ui/run_messages.h"
+#include "ui/time_of_day.h"
+
+namespace tavo {
+
+struct RealTimeDrawing {
+  explicit RealTimeDrawing(Device& d) : sink(d) { layer.screen = &sink; }
+  ScreenPlotSink sink;
+  PlotLayer layer;
+  TimePlot plot;
+  ScriptPieceLines lines;  // filled by every segment and thrown away: nothing is recorded
+};
+
+RealTimeRun::RealTimeRun() = default;
+RealTimeRun::~RealTimeRun() = default;
+
+namespace {
+
+constexpr int kKeyboardDataPort = 96;
+// The wait sleeps until this long before the deadline and spins for the rest: a host's sleep
+// may overshoot by about a millisecond.
+constexpr long double kSpinMargin = 0.002L;
+constexpr uint32_t kLongestSleepMs = 50;
+constexpr const char* kLateText = "AD-Zeitpunkt verpa\xDFt";
+
+void SetWindowFrame(App& app, RealTimeRun& run) {
+  RealTimeDrawing& w = *run.drawing;
+  const float y = static_cast<float>(app.diagram.YFactor);
+  if (y > 0) {
+    SetPlotWindow(app, w.layer, w.plot, run.windowStart, run.windowEnd, 0, y);
+  } else {
+    SetPlotWindow(app, w.layer, w.plot, run.windowStart, run.windowEnd, y, -y);
+  }
+}
+
+// Seconds from an earlier reading of the time of day; a measurement across midnight stays positive.
+long double SecondsSince(long double earlier, long double now) {
+  const long double d = now - earlier;
+  return d < 0 ? d + 86400.0L : d;
+}
+
+// A mouse button in the wait: taken, and its release waited for, so that the main loop after the
+// run does not act on it.
+void TakeClick(Device& d) {
+  int32_t x, y;
+  TakeMouseButton(d.input, x, y);
+  while ((d.input.mouse.leftHeld || d.input.mouse.rightHeld) && !d.input.closeRequested) {
+    d.host->waitForEvents(10);
+  }
+  d.input.mouse.pressLatch = ButtonNone;
+}
+
+RealTimeStop StopRequest(App& app) {
+  Device& d = app.dev;
+  if (d.input.closeRequested) return RealTimeStop::CloseRequest;
+  if (KeyPressed(d.input)) {
+    // The key is taken whole (an extended key is two codes) so that nothing acts on it later.
+    if (ReadKey(d.input, *d.host) == 0 && KeyPressed(d.input)) ReadKey(d.input, *d.host);
+    return RealTimeStop::Key;
+  }
+  const MouseInput& m = d.input.mouse;
+  if (m.leftHeld || m.rightHeld || m.pressLatch != ButtonNone) {
+    TakeClick(d);
+    app.mouse.button = ButtonConsumed;
+    return RealTimeStop::Click;
+  }
+  const uint8_t k = ReadConverterPort(d, kKeyboardDataPort);
+  if (k > 0 && k < 50) return RealTimeStop::Key;
+  return RealTimeStop::None;
+}
+
+}  // namespace
+
+std::string RealTimeStatusText(double t) {
+  std::string number = StrReal(t, 3, 1);
+  if (number.size() > 10) number.resize(10);
+  return "Echtzeitregelung   aktueller Zeitpunkt: " + number + " Zeiteinheiten";
+}
+
+std::string CycleTimeText(long double milliseconds) {
+  if (milliseconds < 10) return "Rechenzyklus < 10 ms";
+  return " Rechenzyklus " + StrReal(static_cast<double>(milliseconds), 5, 1) + " ms";
+}
+
+void RealTimePlot(App& app, RealTimeRun& run, bool start, float t) {
+  Device& d = app.dev;
+  RealTimeDrawing& w = *run.drawing;
+  SimulationRun& sim = *app.sim.run;
+  const float range = static_cast<float>(app.diagram.TimeAxisRange);
+  // 1
+  if (start) {
+    ClearViewPort(d);
+    DrawRectangle(d, 1, 1, MaxX(d) - 1, MaxY(d) - 1);
+    run.windowStart = t;
+    run.windowEnd = range;
+    BeginTimePlot(app, w.plot, 0.01f, 0.01f, 0.9f, 0.9f);
+    SetLegendPlace(w.plot, true, 0.92f, 0.1f);
+    SetWindowFrame(app, run);
+  }
+  // 2
+  if (app.sim.SimTime >= run.windowEnd) {
+    run.windowStart += range;
+    run.windowEnd += range;
+    ClearPlotArea(app, w.plot);
+    SetWindowFrame(app, run);
+    DrawLegend(app, w.plot);
+  }
+  // 3
+  const double now = app.sim.SimTime;
+  for (int32_t b = 1; b <= sim.blockCount; ++b) {
+    if (!sim.OutputChosen[b]) continue;
+    const CellRef cellRef{sim.BlockCell[b][0], sim.BlockCell[b][1]};
+    const ElementCell& cell = Element(app.diagram, cellRef.col, cellRef.row);
+    const double y = static_cast<double>(sim.BlockOutput[b]);
+    SetDrawColor(d, cell.frameColor);
+    if (start) {
+      StartCurve(w.plot, b, now, y);
+      AddLegendEntry(w.plot, cellRef, app.diagram);
+    } else {
+      DrawCurveSegment(app, w.layer, w.plot, b, cell.frameLineStyle, 3, cell.frameColor, now, y, w.lines);
+    }
+    SetDrawColor(d, app.shell.drawColorIndex);
+  }
+  // 4
+  if (start) DrawLegend(app, w.plot);
+  SetDrawColor(d, app.shell.drawColorIndex);
+}
+
+void BeginRealTime(App& app, RealTimeRun& run) {
+  Device& d = app.dev;
+  run.drawing = std::make_unique<RealTimeDrawing>(d);
+  // Twenty blanks, or more: in a proportional font they are narrower than the late message.
+  run.lateBlanks.assign(20, ' ');
+  while (TextWidth(d, run.lateBlanks) < TextWidth(d, kLateText)) run.lateBlanks += ' ';
+  // 1, 2
+  app.sim.ConverterFault = false;
+  app.sim.SimTime = 0;
+  RealTimePlot(app, run, true, 0);
+  // 3
+  const long double now = TimeOfDay(d);
+  StartTimer(run.stepTimer, now);
+  StartTimer(run.sampleTimer, now);
+  app.sim.ConverterCycle = true;
+  run.measurementToStart = true;
+  run.measurementPending = false;
+}
+
+bool RealTimeCycle(App& app, RealTimeRun& run) {
+  Device& d = app.dev;
+  SimulationState& sim = app.sim;
+  const Diagram& g = app.diagram;
+  // 4.1 to 4.3
+  sim.SimTime += g.IterationInterval;
+  if (sim.ConverterCycle) ++run.converterSteps;
+  {
+    WindowRun windowRun(app);
+    SimulationStep(windowRun.ctx);
+  }
+  ++run.steps;
+  if (sim.ConverterFault) return false;
+  // 4.4, 4.5
+  RealTimePlot(app, run, false, static_cast<float>(sim.SimTime));
+  // The fields are cleared from their top-left corner down, so the texts hang from it.
+  const TextSettings keptText = GetTextSettings(d);
+  SetTextJustify(d, 0, 2);
+  WriteField(app, 30, MaxY(d) - TextHeight(d, "Z") - 2, RealTimeStatusText(sim.SimTime));
+  // 4.6
+  if (TimerExpired(run.sampleTimer, TimeOfDay(d))) {
+    AdvanceTimer(run.sampleTimer, g.SampleInterval);
+    sim.ConverterCycle = true;
+  } else {
+    sim.ConverterCycle = false;
+  }
+  // 4.7
+  AdvanceTimer(run.stepTimer, g.IterationInterval);
+  if (TimerExpired(run.stepTimer, TimeOfDay(d))) {
+    WriteField(app, 100, 2, kLateText);
+    ++run.lateSteps;
+  } else {
+    WriteField(app, 100, 2, run.lateBlanks);
+  }
+  // 4.8
+  if (run.measurementPending) {
+    const long double ms = SecondsSince(run.measurementStart, TimeOfDay(d)) * 1000.0L;
+    OutTextXY(d, 200, 15, CycleTimeText(ms));
+    run.measurementToStart = false;
+    run.measurementPending = false;
+  }
+  SetTextSettings(d, keptText);
+  return true;
+}
+
+RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
+  Device& d = app.dev;
+  RealTimeStop stop = RealTimeStop::None;
+  // 4.9
+  for (;;) {
+    stop = StopRequest(app);
+    if (stop != RealTimeStop::None) break;
+    const long double now = TimeOfDay(d);
+    if (TimerExpired(run.stepTimer, now)) {
+      const long double late = -TimerRemaining(run.stepTimer, now);
+      if (late > run.worstLateness) run.worstLateness = late;
+      break;
+    }
+    const long double left = TimerRemaining(run.stepTimer, now);
+    if (left > kSpinMargin) {
+      const long double sleep = std::floor((left - kSpinMargin) * 1000.0L);
+      d.host->waitForEvents(sleep > kLongestSleepMs ? kLongestSleepMs : static_cast<uint32_t>(sleep));
+    } else {
+      d.host->waitForEvents(0);
+    }
+  }
+  // 4.10
+  if (run.measurementToStart) {
+    run.measurementStart = TimeOfDay(d);
+    run.measurementPending = true;
+  }
+  return stop;
+}
+
+void EndRealTime(App& app) {
+  // 5
+  WindowRun windowRun(app);
+  for (uint8_t channel = 0; channel <= 3; ++channel) {
+    DaChannelRecord record;
+    record.channel = channel;
+    WriteDaChannel(windowRun.ctx, record, 0.0);
+  }
+  // 6
+  if (app.config.paletteLinesPresent) {
+    SetPaletteEntry(app.dev, 0, app.config.paletteColor0);
+    SetPaletteEntry(app.dev, 15, app.config.paletteColor15);
+  }
+}
+
+RealTimeResult RunRealTimeLoop(App& app) {
+  RealTimeRun run;
+  RealTimeResult result;
+  BeginRealTime(app, run);
+  for (;;) {
+    if (!RealTimeCycle(app, run)) {
+      result.end = RealTimeEnd::ConverterFault;
+      break;
+    }
+    const RealTimeStop stop = RealTimeWait(app, run);
+    if (stop == RealTimeStop::Key) result.end = RealTimeEnd::Key;
+    if (stop == RealTimeStop::Click) result.end = RealTimeEnd::Click;
+    if (stop == RealTimeStop::CloseRequest) result.end = RealTimeEnd::CloseRequest;
+    if (stop != RealTimeStop::None) break;
+  }
+  EndRealTime(app);
+  result.steps = run.steps;
+  result.converterSteps = run.converterSteps;
+  result.lateSteps = run.lateSteps;
+  result.worstLateness = run.worstLateness;
+  return result;
+}
+
+}  // namespace tavo
