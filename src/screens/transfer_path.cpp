@@ -28,6 +28,9 @@ void DrawStrip(App& app) {
   Device& d = app.dev;
   const int32_t maxX = MaxX(d), top = app.geometry.AreaTop;
   OpenInstructionStrip(app, top - 1);
+  // The device writes text black on the fill colour: without a light cell under it the text would
+  // vanish in the black strip.
+  SetFillStyle(d, 1, app.shell.backColorIndex);
   OutTextXY(d, 0, 18, "       Eingangsblock ROT,        Ausgangsblock GR\xDCN markieren!         ");
   OutTextXY(d, maxX - 160, 18, "  Abbruch             Zeichnen       ");
   DrawLine(d, maxX - 88, 0, maxX - 88, top);
