@@ -69,7 +69,11 @@ void TakeClick(Device& d) {
 
 RealTimeStop StopRequest(App& app) {
   Device& d = app.dev;
-  if (d.input.closeRequested) return RealTimeStop::CloseRequest;
+  if (d.input.closeRequested) {
+    // The request has served: it stopped the run. Kept, it would stop every later run at once.
+    d.input.closeRequested = false;
+    return RealTimeStop::CloseRequest;
+  }
   if (KeyPressed(d.input)) {
     // The key is taken whole (an extended key is two codes) so that nothing acts on it later.
     if (ReadKey(d.input, *d.host) == 0 && KeyPressed(d.input)) ReadKey(d.input, *d.host);

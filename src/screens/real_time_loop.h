@@ -12,7 +12,8 @@
 //        advance the step timer; already expired: "AD-Zeitpunkt verpaßt" at (100, 2), else blanks
 //        a pending measurement is shown once at (200, 15): " Rechenzyklus ... ms" or "< 10 ms"
 //      wait (RealTimeWait) until the step timer expires, or a stop request, which ends the run:
-//        a key, a mouse click, the window's close request, a keyboard code on port 96
+//        a key, a mouse click, the window's close request, a keyboard code on port 96; the key,
+//        the click or the request is taken, so that nothing after the run acts on it
 //      the first wait's end starts the measurement, the second cycle's status texts end it
 //   5  0.0 to D/A channels 0..3
 //   6  the configured palette entries of colours 0 and 15 put back

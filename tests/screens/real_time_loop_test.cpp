@@ -195,7 +195,6 @@ TEST_F(RealTimeLoopTest, KeyClickOrCloseEndsTheRunAfterTheStep) {
   };
   rampToDa();
   for (const Case& c : cases) {
-    app->dev.input.closeRequested = false;
     begin(2, 1);
     host.until([this] { return app->sim.SimTime > 0.25; });
     c.act(host);
@@ -207,6 +206,7 @@ TEST_F(RealTimeLoopTest, KeyClickOrCloseEndsTheRunAfterTheStep) {
     EXPECT_FALSE(KeyPressed(app->dev.input)) << c.name;
     EXPECT_EQ(app->dev.input.mouse.pressLatch, ButtonNone) << c.name;
     EXPECT_FALSE(app->dev.input.mouse.leftHeld || app->dev.input.mouse.rightHeld) << c.name;
+    EXPECT_FALSE(app->dev.input.closeRequested) << c.name;
     ClearRunNumbers(*app);
     FinishRun(*app);
   }
