@@ -5,6 +5,7 @@
 
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "screens/surface_dialog.h"
 #include "ui/app_context.h"
 
 namespace tavo {
@@ -79,7 +80,7 @@ ViewerAction ApplyViewerKey(SurfaceView& view, uint8_t code, uint8_t extended) {
   return a;
 }
 
-void RunSurfaceViewer(App& app, SurfaceScene& scene, SurfaceGridParameters& /*grid*/, const RegridFn& /*regrid*/) {
+void RunSurfaceViewer(App& app, SurfaceScene& scene, SurfaceGridParameters& grid, const RegridFn& regrid) {
   Device& d = app.dev;
   while (!d.input.closeRequested) {
     const uint8_t code = ReadKey(d.input, *d.host);
@@ -88,6 +89,7 @@ void RunSurfaceViewer(App& app, SurfaceScene& scene, SurfaceGridParameters& /*gr
     const ViewerAction a = ApplyViewerKey(scene.view, code, extended);
     if (a.clear) ClearViewPort(d);
     if (a.draw) DrawSurfaceOnScreen(d, scene);
+    if (a.dialog && !RunSurfaceParameterDialog(app, scene, grid, regrid)) break;
     DrawSurfaceFrame(d, scene.view);
     DrawSurfaceTicks(d, scene);
     if (a.end) break;
