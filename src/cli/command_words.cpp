@@ -40,7 +40,7 @@ int ReadCommandWords(const std::vector<std::string>& args, const std::string& co
       }
       continue;
     }
-    if (a.rfind("--", 0) == 0 || !file.empty()) {
+    if ((a.size() > 1 && a[0] == '-') || !file.empty()) {
       SayFor(command, "unerwartetes Argument '" + a + "' (tavo-cli " + command + " --help)");
       return kExitUsage;
     }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_words.h"
 #include "cli/console_messages.h"
+#include "cli/time_run_words.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
@@ -25,65 +27,40 @@ namespace tavo {
 
 namespace {
 
+// Windows-1252: \xE4 a-umlaut, \xF6 o-umlaut, \xFC u-umlaut, \xDF sharp s.
 const char* kSimulateUsage =
-    "Usage: tavo-cli simulate FILE.dwk [options]\n"
-    "Runs the time simulation of FILE.dwk and writes CSV to stdout: a header line \"t,\" and one\n"
-    "column per output (the block's label, or C<col>R<row> when it has none), then one row for\n"
-    "t = 0 and one per step until t passes the end time.\n"
+    "Aufruf: tavo-cli simulate DATEI.dwk [Optionen]\n"
+    "Simuliert das Zeitverhalten von DATEI.dwk und schreibt CSV auf die Standardausgabe: eine\n"
+    "Kopfzeile \"t,\" mit einer Spalte je Ausgang (die Bezeichnung des Blocks, oder C<Spalte>R<Zeile>,\n"
+    "wenn er keine hat), dann eine Zeile f\xFCr t = 0 und eine je Schritt, bis t den Endzeitpunkt\n"
+    "\xFC" "berschreitet.\n"
     "\n"
-    "SimulateOptions:\n"
-    "  --blocks chosen       the blocks marked for plotting, or all blocks when none is (default)\n"
-    "  --blocks all          every block\n"
-    "  --blocks C,R;C,R...   the blocks in these cells (columns in block order)\n"
-    "  --end T               end time instead of the file's\n"
-    "  --dt DT               step instead of the file's iteration interval (DT > 0);\n"
-    "                        a run of more than 100 million steps is refused\n"
-    "  --every N             keep every N-th step (t = 0 and the last step are always kept)\n"
-    "  --external NAME.dta   the file of external-signal sources (the window asks for it)\n"
-    "  --help                show this text\n"
+    "Optionen:\n"
+    "  --blocks chosen       die zur Ausgabe gew\xE4hlten Bl\xF6" "cke, oder alle, wenn keiner gew\xE4hlt ist\n"
+    "                        (Vorgabe)\n"
+    "  --blocks all          alle Bl\xF6" "cke\n"
+    "  --blocks S,Z;S,Z...   die Bl\xF6" "cke in diesen Feldern (Spalte,Zeile; Spalten in Blockreihenfolge)\n"
+    "  --end T               Endzeitpunkt statt des Endzeitpunkts der Datei\n"
+    "  --dt DT               Schrittweite statt des Iterationsintervalls der Datei (DT > 0); ein Lauf\n"
+    "                        mit mehr als 100 Millionen Schritten wird abgelehnt\n"
+    "  --every N             nur jeden N-ten Schritt ausgeben (t = 0 und der letzte Schritt immer)\n"
+    "  --external NAME.dta   die Datei der Externsignal-Quellen (das Fenster fragt danach)\n"
+    "  --help                diesen Text zeigen\n"
     "\n"
-    "The converter card is never accessed: A/D inputs stay 0 and D/A outputs only pass their\n"
-    "input on, as in the run without converters; a diagram with converters runs that loop too.\n"
-    "Real-time runs against the card (or the simulated card of TAVO.ini) need the window: tavo.\n"
-    "The program's messages go to stderr in German. On a terminal, a run longer than a second\n"
-    "shows its progress there.\n"
+    "Zahlen mit Dezimalpunkt. Die Wandlerkarte wird nie angesprochen: A/D-Eing\xE4nge bleiben 0,\n"
+    "D/A-Ausg\xE4nge geben ihren Eingang nur weiter, wie im Lauf ohne Wandler. Echtzeitl\xE4ufe gegen\n"
+    "die Karte (oder die simulierte Karte aus TAVO.ini) gibt es nur im Fenster: tavo.\n"
+    "Die Meldungen des Programms gehen auf die Fehlerausgabe; auf einem Terminal zeigt ein Lauf,\n"
+    "der l\xE4nger als eine Sekunde dauert, dort seinen Fortschritt.\n"
     "\n"
-    "Exit status: 0 the run went to its end, 1 the run was refused or stopped (instability, a\n"
-    "vanished external file; the rows up to the stop are written), 2 usage error or a diagram\n"
-    "file that cannot be opened.\n";
-
-bool ParseReal(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end != nullptr && *end == '\0' && std::isfinite(out);
-}
+    "R\xFC" "ckgabewert: 0 der Lauf ging bis zum Ende, 1 der Lauf wurde abgelehnt oder angehalten\n"
+    "(Instabilit\xE4t, eine verschwundene Externsignal-Datei; die Zeilen bis dahin sind geschrieben),\n"
+    "2 falscher Aufruf oder eine Schaltbild-Datei, die sich nicht \xF6" "ffnen l\xE4sst.\n";
 
 bool ParseCount(const std::string& text, long& out) {
   if (text.empty()) return false;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size() && out >= 1;
-}
-
-// "2,3;4,1" into cells; false on any malformed part.
-bool ParseCells(const std::string& text, std::vector<CellRef>& cells) {
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t semi = text.find(';', pos);
-    if (semi == std::string::npos) semi = text.size();
-    const std::string part = text.substr(pos, semi - pos);
-    const size_t comma = part.find(',');
-    if (comma == std::string::npos) return false;
-    CellRef c;
-    const char* b = part.data();
-    auto r1 = std::from_chars(b, b + comma, c.col);
-    auto r2 = std::from_chars(b + comma + 1, b + part.size(), c.row);
-    if (r1.ec != std::errc() || r1.ptr != b + comma || r2.ec != std::errc() || r2.ptr != b + part.size())
-      return false;
-    cells.push_back(c);
-    pos = semi + 1;
-  }
-  return !cells.empty();
 }
 
 std::string Trimmed(const std::string& s) {
@@ -124,7 +101,7 @@ class RunProgress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
     last_ = now;
     written_ = true;
-    std::fprintf(stderr, "\rt = %.6g of %.6g (%d %%)", t, end_, static_cast<int>(100.0 * t / end_));
+    std::fprintf(stderr, "\rt = %.6g von %.6g (%d %%)", t, end_, static_cast<int>(100.0 * t / end_));
     std::fflush(stderr);
   }
 
@@ -137,72 +114,15 @@ class RunProgress {
 
 struct SimulateOptions {
   std::string file;
-  enum class Blocks { Chosen, All, Cells } blocks = Blocks::Chosen;
-  std::vector<CellRef> cells;
-  bool haveEnd = false, haveDt = false;
-  double end = 0, dt = 0;
+  TimeRunWords run;
   long every = 1;
-  bool haveExternal = false;
-  std::string external;
 };
 
 // Returns -1 when the options are fine, otherwise the exit status.
 int ParseOptions(const std::vector<std::string>& args, SimulateOptions& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kSimulateUsage, stdout);
-      return kExitOk;
-    }
-    const bool takesValue = a == "--blocks" || a == "--end" || a == "--dt" || a == "--every" || a == "--external";
-    if (takesValue) {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "tavo-cli simulate: %s needs a value\n", a.c_str());
-        return kExitUsage;
-      }
-      const std::string& v = args[++i];
-      bool ok = true;
-      if (a == "--blocks") {
-        if (v == "chosen") {
-          o.blocks = SimulateOptions::Blocks::Chosen;
-        } else if (v == "all") {
-          o.blocks = SimulateOptions::Blocks::All;
-        } else {
-          o.blocks = SimulateOptions::Blocks::Cells;
-          o.cells.clear();
-          ok = ParseCells(v, o.cells);
-        }
-      } else if (a == "--end") {
-        ok = ParseReal(v, o.end);
-        o.haveEnd = true;
-      } else if (a == "--dt") {
-        ok = ParseReal(v, o.dt) && o.dt > 0;
-        o.haveDt = true;
-      } else if (a == "--every") {
-        ok = ParseCount(v, o.every);
-      } else {
-        ok = !v.empty();
-        o.haveExternal = true;
-        o.external = v;
-      }
-      if (!ok) {
-        std::fprintf(stderr, "tavo-cli simulate: bad value for %s: '%s'\n", a.c_str(), v.c_str());
-        return kExitUsage;
-      }
-      continue;
-    }
-    if (a.rfind("--", 0) == 0 || !o.file.empty()) {
-      std::fprintf(stderr, "tavo-cli simulate: unexpected argument '%s'\n\n", a.c_str());
-      std::fputs(kSimulateUsage, stderr);
-      return kExitUsage;
-    }
-    o.file = a;
-  }
-  if (o.file.empty()) {
-    std::fputs(kSimulateUsage, stderr);
-    return kExitUsage;
-  }
-  return -1;
+  std::vector<ValueOption> options = TimeRunOptions(o.run);
+  options.push_back({"--every", [&o](const std::string& v) { return ParseCount(v, o.every); }});
+  return ReadCommandWords(args, "simulate", kSimulateUsage, options, o.file);
 }
 
 }  // namespace
@@ -231,30 +151,16 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
       std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
     PrintErrorWindow(ReadProblemMessage(read));
   }
-  if (o.haveEnd) g.EndTime = o.end;
-  if (o.haveDt) g.IterationInterval = o.dt;
-  if (!std::isfinite(g.EndTime)) {
-    std::fprintf(stderr, "tavo-cli simulate: the end time is not a finite number\n");
-    return kExitUsage;
-  }
+  if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
   if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
-    std::fprintf(stderr,
-                 "tavo-cli simulate: the run would take %.3g steps (end time %.15g, step %.15g); at most %.0f "
-                 "steps are run\n",
-                 std::floor(g.EndTime / g.IterationInterval) + 1, g.EndTime, g.IterationInterval, kMaxSteps);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Der Lauf br\xE4uchte %.3g Schritte (Endzeitpunkt %.15g, Schrittweite %.15g); h\xF6" "chstens %.0f "
+                  "Schritte werden gerechnet!",
+                  std::floor(g.EndTime / g.IterationInterval) + 1, g.EndTime, g.IterationInterval, kMaxSteps);
+    SayFor("simulate", text);
     return kExitProblem;
   }
-  if (o.haveExternal) {
-    state->externalFileName = o.external;
-    state->externalNamePreset = true;
-  }
-  for (const CellRef& c : o.cells) {
-    if (!ValidCell(c.col, c.row) || !IsSimulatedKind(Element(g, c.col, c.row).kind)) {
-      std::fprintf(stderr, "tavo-cli simulate: no block in cell %d,%d\n", c.col, c.row);
-      return kExitUsage;
-    }
-  }
-
   if (BeginRun(ctx) != RunStart::Ready) {
     ClearRunNumbers(ctx);
     FinishRun(ctx);
@@ -272,11 +178,11 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   }
   for (int32_t b = 1; b <= n; ++b) {
     const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    switch (o.blocks) {
-      case SimulateOptions::Blocks::All: run.OutputChosen[b] = 1; break;
-      case SimulateOptions::Blocks::Chosen: run.OutputChosen[b] = !anyPlotted || Element(g, col, row).plotSelected; break;
-      case SimulateOptions::Blocks::Cells:
-        for (const CellRef& c : o.cells) run.OutputChosen[b] |= c.col == col && c.row == row;
+    switch (o.run.blocks) {
+      case TimeRunWords::Blocks::All: run.OutputChosen[b] = 1; break;
+      case TimeRunWords::Blocks::Chosen: run.OutputChosen[b] = !anyPlotted || Element(g, col, row).plotSelected; break;
+      case TimeRunWords::Blocks::Cells:
+        for (const CellRef& c : o.run.cells) run.OutputChosen[b] |= c.col == col && c.row == row;
         break;
     }
   }

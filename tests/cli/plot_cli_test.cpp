@@ -126,12 +126,12 @@ TEST_F(PlotCli, RefusalsAndUsageErrors) {
     int status;
     const char* err;  // part of stderr
   } cases[] = {
-      {{Example("pi_regelkreis.dwk"), "--blocks", "9,9"}, 2, "no block in cell 9,9"},
-      {{Example("pi_regelkreis.dwk"), "--dt", "0"}, 2, "bad value for --dt"},
-      {{Example("pi_regelkreis.dwk"), "--bogus"}, 2, "unexpected argument"},
+      {{Example("pi_regelkreis.dwk"), "--blocks", "9,9"}, 2, "Kein Block in Spalte 9, Zeile 9!"},
+      {{Example("pi_regelkreis.dwk"), "--dt", "0"}, 2, "ung\xC3\xBCltiger Wert f\xC3\xBCr --dt"},
+      {{Example("pi_regelkreis.dwk"), "--bogus"}, 2, "unerwartetes Argument '--bogus'"},
       {{"fehlt.dwk"}, 2, "fehlt.dwk"},
-      {{}, 2, "Usage: tavo-cli plot"},
-      {{Example("pi_regelkreis.dwk"), "-o", "/nonexistent/dir/x.png", "--end", "1"}, 2, "cannot write"},
+      {{}, 2, "keine Datei angegeben"},
+      {{Example("pi_regelkreis.dwk"), "-o", "/nonexistent/dir/x.png", "--end", "1"}, 2, "kann nicht geschrieben werden!"},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.words);

@@ -49,8 +49,8 @@ TEST_F(RealTimeCli, HelpSaysThatRealTimeRunsNeedTheWindow) {
   for (const char* command : {"simulate", "plot"}) {
     const ProgramRun r = cli({command, "--help"});
     EXPECT_EQ(r.status, 0) << command << r.err;
-    EXPECT_NE(r.out.find("need"), std::string::npos) << command;
-    EXPECT_NE(r.out.find("the window"), std::string::npos) << command << r.out;
+    EXPECT_NE(r.out.find("Echtzeitl\xC3\xA4ufe"), std::string::npos) << command << r.out;
+    EXPECT_NE(r.out.find("Fenster: tavo"), std::string::npos) << command << r.out;
   }
 }
 

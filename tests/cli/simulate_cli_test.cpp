@@ -183,10 +183,10 @@ TEST(SimulateCli, RunsBeyondReachAreRefusedWithTheirStepCount) {
     std::vector<std::string> options;
     const char* count;
   } const cases[] = {
-      {{"--dt", "1e-20"}, "2.5e+21 steps"},
-      {{"--end", "1e9"}, "1e+12 steps"},
-      {{"--end", "1e300", "--dt", "1e-300"}, "inf steps"},
-      {{"--end", "1", "--dt", "9.99e-9"}, "1e+08 steps"},  // just over the limit
+      {{"--dt", "1e-20"}, "2.5e+21 Schritte"},
+      {{"--end", "1e9"}, "1e+12 Schritte"},
+      {{"--end", "1e300", "--dt", "1e-300"}, "inf Schritte"},
+      {{"--end", "1", "--dt", "9.99e-9"}, "1e+08 Schritte"},  // just over the limit
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{path};
@@ -194,7 +194,7 @@ TEST(SimulateCli, RunsBeyondReachAreRefusedWithTheirStepCount) {
     const Result r = RunCli(args);
     EXPECT_EQ(r.status, 1) << c.count;
     EXPECT_TRUE(r.out.empty()) << c.count;
-    EXPECT_NE(r.err.find("the run would take " + std::string(c.count)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Der Lauf br\xC3\xA4uchte " + std::string(c.count)), std::string::npos) << r.err;
   }
 }
 

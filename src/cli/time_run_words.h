@@ -1,0 +1,36 @@
+// The words that tavo-cli simulate and tavo-cli plot share: which blocks to show, end time, step and
+// the external signal file, and how they change the diagram before the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command_words.h"
+
+namespace tavo {
+
+struct SimulationState;
+
+struct TimeRunWords {
+  enum class Blocks { Chosen, All, Cells } blocks = Blocks::Chosen;
+  std::vector<CellRef> cells;
+  bool haveEnd = false, haveDt = false;
+  double end = 0, dt = 0;
+  bool haveExternal = false;
+  std::string external;
+};
+
+// --blocks, --end, --dt and --external, to add to a command's own options.
+std::vector<ValueOption> TimeRunOptions(TimeRunWords& words);
+
+// The end time and the step of the words into g, the external file into sim; checks that the end
+// time is a number and that the cells of --blocks hold blocks. -1 when the run may start, otherwise
+// the exit status after a message.
+int ApplyTimeRunWords(const TimeRunWords& words, const std::string& command, Diagram& g, SimulationState& sim);
+
+// A decimal number with a point; false for anything else and for infinities.
+bool ParseRealText(const std::string& text, double& value);
+// "2,3;4,1" into cells; false on any malformed part.
+bool ParseCellListText(const std::string& text, std::vector<CellRef>& cells);
+
+}  // namespace tavo
