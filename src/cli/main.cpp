@@ -252,7 +252,7 @@ static int RunCommand(int argc, char** argv) {
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
   if (command == "freq") return RunFreqCommand(rest);
-  if (command == "surface") return RunSurfaceCommand(rest);
+  if (command == "surface") return SurfaceWantsPicture(rest) ? HandOverToPictures(argv) : RunSurfaceCommand(rest);
   if (command == "simulate") return RunSimulateCommand(rest);
   if (command == "plot") return HandOverToPictures(argv);
   std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());

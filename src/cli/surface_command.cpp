@@ -1,5 +1,6 @@
 // `tavo-cli surface`: model builder, frequ.dat in the working folder, read back, the grid into
-// "3DDATEN.DPL" and "3D_dat.txt", and optionally the segments of the first picture.
+// "3DDATEN.DPL" and "3D_dat.txt", and optionally the first picture: its segments as text, and as
+// PNG through the drawing that tavo-pictures passes in.
 #include "cli/surface_command.h"
 
 #include <charconv>
@@ -27,10 +28,6 @@ namespace tavo {
 
 namespace {
 
-// The surface the segments are measured on (MaxX 1279, MaxY 1023).
-constexpr int32_t kSegmentSurfaceWidth = 1280;
-constexpr int32_t kSegmentSurfaceHeight = 1024;
-
 // Windows-1252 text; printed as UTF-8. \xE4 \xF6 \xFC \xDF: a, o, u umlaut and sharp s.
 const char* kSurfaceUsage =
     "Aufruf: tavo-cli surface DATEI.dwk [Optionen]\n"
@@ -52,11 +49,12 @@ const char* kSurfaceUsage =
     "  --n N             Gitterpunkte je Achse und Anzahl der Kurven, 2 bis 5000 (Vorgabe 25)\n"
     "  --pole-limit P    maximal dargestellte Polh\xF6he (Vorgabe 2.0)\n"
     "  --unit hz|rad     Frequenzen und sigma in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
+    "  -o BILD.png       das erste Bild (Fl\xE4" "che, Achsen und Skalen) als PNG, 1280 x 1024\n"
     "  --segments DATEI  jede Linie des ersten Bildes mit verdeckten Linien in Zeichenreihenfolge,\n"
     "                    eine Zeile \"x1 y1 x2 y2 Farbe\" in Bildpunkten einer 1280 x 1024 Fl\xE4" "che\n"
-    "  --azimuth A       Blickrichtung um die z-Achse in Grad, 0 <= A < 360, f\xFCr --segments\n"
+    "  --azimuth A       Blickrichtung um die z-Achse in Grad, 0 <= A < 360, f\xFCr -o und --segments\n"
     "                    (Vorgabe aus den Bereichen, etwa 303.69)\n"
-    "  --elevation E     Blickh\xF6he \xFC" "ber der x-y-Ebene in Grad, 0.5 bis 89, f\xFCr --segments\n"
+    "  --elevation E     Blickh\xF6he \xFC" "ber der x-y-Ebene in Grad, 0.5 bis 89, f\xFCr -o und --segments\n"
     "                    (Vorgabe 15)\n"
     "  --help            diesen Text zeigen\n"
     "\n"
@@ -80,7 +78,8 @@ struct SurfaceOptions {
   std::string sigmaLeft = "-4", sigmaRight = "0", freqLow = "0", freqHigh = "4", count = "25";
   std::string poleLimit = "2.0";
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
-  std::string segments;           // empty: no picture
+  std::string segments;           // empty: no segments
+  std::string png;                // empty: no picture file
   bool haveAzimuth = false, haveElevation = false;
   double azimuth = 0, elevation = 15;
 };
@@ -103,6 +102,7 @@ int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
         }},
        {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }},
        {"--segments", [&](const std::string& v) { o.segments = v; return !v.empty(); }},
+       {"-o", [&](const std::string& v) { o.png = v; return !v.empty(); }},
        {"--azimuth",
         [&](const std::string& v) {
           o.haveAzimuth = true;
@@ -149,15 +149,19 @@ bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
   return false;
 }
 
-// The first picture of the viewer as segments; false with the reason when a file fails.
-bool WriteSegments(const SurfaceOptions& o, const FrequencyModel& model, int32_t n, std::string& error) {
+// The view of the first picture on the picture surface (MaxX 1279, MaxY 1023), turned as asked.
+SurfaceView FirstView(const SurfaceOptions& o, const FrequencyModel& model) {
   SurfaceView view;
   SetUpView(view, model.SigmaLeft, model.SigmaRight, model.StartFrequency, model.EndFrequency,
-            kSegmentSurfaceWidth - 1, kSegmentSurfaceHeight - 1);
+            kSurfacePictureWidth - 1, kSurfacePictureHeight - 1);
   if (o.haveAzimuth) view.Azimuth = o.azimuth;
   if (o.haveElevation) view.Elevation = o.elevation;
   if (o.haveAzimuth || o.haveElevation) EyeFromAngles(view, o.haveElevation);
+  return view;
+}
 
+// The first picture of the viewer as segments; false with the reason when a file fails.
+bool WriteSegments(const SurfaceOptions& o, const SurfaceView& view, int32_t n, std::string& error) {
   SurfacePointFile points;
   if (!OpenSurfacePoints(points, kSurfaceBinaryFileName, n, error)) return false;
   std::FILE* out = std::fopen(o.segments.c_str(), "wb");
@@ -171,7 +175,6 @@ bool WriteSegments(const SurfaceOptions& o, const FrequencyModel& model, int32_t
     if (written && !pending.empty()) written = std::fwrite(pending.data(), 1, pending.size(), out) == pending.size();
     pending.clear();
   };
-  // A picture file (-o OUT.png) will take the same segments through a device sink here.
   DrawSurface(
       view, n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
       [&](const SurfaceSegment& s) {
@@ -196,9 +199,19 @@ bool WriteSegments(const SurfaceOptions& o, const FrequencyModel& model, int32_t
 
 }  // namespace
 
-int RunSurfaceCommand(const std::vector<std::string>& args) {
+bool SurfaceWantsPicture(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "-o") return true;
+  return false;
+}
+
+int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePictureFn& picture) {
   SurfaceOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
+  if (!o.png.empty() && !picture) {
+    SayFor("surface", "-o braucht das Programm tavo-pictures neben tavo-cli");
+    return kExitUsage;
+  }
 
   AnalysisSettings settings;
   auto model = std::make_unique<FrequencyModel>();
@@ -265,9 +278,22 @@ int RunSurfaceCommand(const std::vector<std::string>& args) {
     SayFor("surface", "Gitter nicht schreibbar (" + error + ")");
     return kExitUsage;
   }
-  if (!o.segments.empty() && !WriteSegments(o, *evaluated, request.n, error)) {
+  const SurfaceView view = FirstView(o, *evaluated);
+  if (!o.segments.empty() && !WriteSegments(o, view, request.n, error)) {
     SayFor("surface", "Linien nicht schreibbar (" + error + ")");
     return kExitUsage;
+  }
+  if (!o.png.empty()) {
+    SurfacePicture p;
+    p.view = view;
+    p.n = request.n;
+    p.binaryPath = files.binaryPath;
+    p.ranges = SurfaceAxisRanges{request.x1, request.x2, request.y1, request.y2, heights.zMin, heights.zMax};
+    p.pngPath = o.png;
+    if (!picture(p, error)) {
+      SayFor("surface", "Bild nicht schreibbar (" + error + ")");
+      return kExitUsage;
+    }
   }
   return kExitOk;
 }

@@ -1,14 +1,39 @@
 // `tavo-cli surface`: |G(sigma + j*omega)| of a diagram on a square grid, through the same model
 // builder, frequ.dat and surface files as the window's "G(s+jw)", with the first hidden-line
-// picture as a list of line segments.
+// picture as a list of line segments or, drawn by tavo-pictures, as PNG.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "plot/surface_axes.h"
+#include "plot/surface_projection.h"
+
 namespace tavo {
 
-// args are the words after "surface". Returns the process exit code.
-int RunSurfaceCommand(const std::vector<std::string>& args);
+// The first picture of the computed grid, for the picture file of -o: the view (set up from the
+// ranges, turned by --azimuth and --elevation) on a surface of 1280 x 1024, the normalized grid file
+// and the ranges the axes are numbered with.
+struct SurfacePicture {
+  SurfaceView view;
+  int32_t n = 2;
+  std::string binaryPath;
+  SurfaceAxisRanges ranges;
+  std::string pngPath;
+};
+// Draws and writes the picture; false with an English reason when the file fails.
+using SurfacePictureFn = std::function<bool(const SurfacePicture&, std::string& error)>;
+
+constexpr int32_t kSurfacePictureWidth = 1280;
+constexpr int32_t kSurfacePictureHeight = 1024;
+
+// True when the words ask for a picture file (-o): tavo-cli hands such a command to tavo-pictures.
+bool SurfaceWantsPicture(const std::vector<std::string>& args);
+
+// args are the words after "surface". Returns the process exit code. picture draws the -o file;
+// without it -o is refused.
+int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePictureFn& picture = nullptr);
 
 }  // namespace tavo

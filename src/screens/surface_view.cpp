@@ -53,7 +53,11 @@ void DrawSurfaceFrame(Device& d, const SurfaceView& view) {
   FillBar(d, 0, maxY - kBarHeight, maxX, maxY);
   SetDrawColor(d, kBarTextColour);
   OutTextXY(d, 3, 20, kSurfaceTopBarText);
+  // Text stands on its point; the lower bar's line hangs from it, so that it lies inside the bar.
+  const TextSettings keptText = GetTextSettings(d);
+  SetTextJustify(d, 0, 2);
   OutTextXY(d, 3, maxY - 20, kSurfaceBottomBarText);
+  SetTextSettings(d, keptText);
   SetFillStyle(d, kEmptyFill, kBarTextColour);
 }
 

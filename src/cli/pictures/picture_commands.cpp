@@ -7,6 +7,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/pictures/plot_command.h"
+#include "cli/pictures/surface_picture.h"
 #include "device/runtime_folder.h"
 
 namespace tavo {
@@ -19,6 +20,7 @@ int RunPictureCommand(const std::string& command, int argc, char** argv, const s
   // Qt adopts the user's locale; numbers keep the point as decimal separator.
   std::setlocale(LC_NUMERIC, "C");
   if (command == "plot") return RunPlotCommand(rest);
+  if (command == "surface") return RunSurfacePictureCommand(rest);
   return kExitUsage;
 }
 
