@@ -88,6 +88,9 @@ PanelCaptions PanelCaptionsFor(AnalysisMode mode, float factor) {
   c.sigmaRight = angular ? "Rechte Kreisfrequenz:" : "Rechte Frequenz:";
   const char* unit = angular ? "1/s" : "Hz";
   c.lowerFreqUnit = c.upperFreqUnit = c.sigmaLeftUnit = c.sigmaRightUnit = unit;
+  // The sweep counts intervals between the bounds, the surface points on each axis. \xF6 is o-umlaut.
+  c.pointCount = mode == AnalysisMode::Surface ? "Anzahl der St\xFCtzstellen je Achse:" : "Anzahl der Frequenzintervalle:";
+  c.poleLimit = "Maximal dargestellte Polh\xF6he:";
   return c;
 }
 

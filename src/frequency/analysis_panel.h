@@ -57,6 +57,8 @@ struct PanelCaptions {
   std::string sigmaLeftUnit;    // lb_Einheit_liSigma
   std::string sigmaRight;       // Lb_reSigma
   std::string sigmaRightUnit;   // lb_Einheit_reSigma
+  std::string pointCount;       // lb_Anzahl_Stuetz
+  std::string poleLimit;        // lb_polmax, surface mode
 };
 
 // Fields to mark red after a start; none marked means the entries were taken.

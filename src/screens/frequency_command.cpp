@@ -19,6 +19,7 @@
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
 #include "screens/frequency_plots.h"
+#include "screens/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
@@ -26,9 +27,6 @@
 namespace tavo {
 
 namespace {
-
-constexpr PanelField kAllFields[] = {PanelField::LowerFrequency, PanelField::UpperFrequency, PanelField::LeftSigma,
-                                     PanelField::RightSigma,     PanelField::PointsPerAxis,  PanelField::PoleMax};
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -55,17 +53,14 @@ bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
   Device& d = app.dev;
   Host& host = *d.host;
   host.takeStartRequested();
-  for (PanelField f : kAllFields) {
-    host.setPanelFieldVisible(f, false);
-    host.setPanelFieldRed(f, false);
-  }
-  host.setPanelLabel(PanelLabel::Error1, "");
+  HidePanelControls(host);
   host.setPanelStartVisible(true);
   if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
     // The user leaves the panel with the start button.
     host.setPanelLabel(PanelLabel::Error1, kTransferFileMissingCaption);
+    host.setPanelLabelVisible(PanelLabel::Error1, true);
     WaitForStart(d);
-    host.setPanelLabel(PanelLabel::Error1, "");
+    host.setPanelLabelVisible(PanelLabel::Error1, false);
     return false;
   }
 
@@ -74,8 +69,7 @@ bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
   host.setPanelText(PanelField::LowerFrequency, shown.lowerFreq);
   host.setPanelText(PanelField::UpperFrequency, shown.upperFreq);
   host.setPanelText(PanelField::PointsPerAxis, shown.pointCount);
-  for (PanelField f : {PanelField::LowerFrequency, PanelField::UpperFrequency, PanelField::PointsPerAxis})
-    host.setPanelFieldVisible(f, true);
+  ShowPanelControls(host, AnalysisMode::Locus, app.options.FrequencyUnitFactor);
 
   for (;;) {
     if (!WaitForStart(d)) return false;

@@ -16,6 +16,7 @@
 #include "frequency/surface_grid.h"
 #include "screens/surface_view.h"
 #include "screens/surface_viewer.h"
+#include "screens/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "ui/app_context.h"
 
@@ -41,6 +42,7 @@ bool RunSurfacePanel(App& app, FrequencyModel& model) {
     host.setPanelFieldVisible(fields[k], true);
     host.setPanelFieldRed(fields[k], false);
   }
+  ShowPanelControls(host, AnalysisMode::Surface, app.options.FrequencyUnitFactor);
   host.setPanelStartVisible(true);
   host.takeStartRequested();
   for (;;) {

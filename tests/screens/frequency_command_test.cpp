@@ -9,6 +9,7 @@
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
 #include "screens/frequency_plots.h"
+#include "screens/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "screens_fixture.h"
 #include "ui/pointer.h"
@@ -236,6 +237,83 @@ TEST_F(FrequencyCommandTest, RecordingWritesTheThreeScripts) {
     ASSERT_TRUE(fs::exists(in.folder.path / name));
     EXPECT_GT(fs::file_size(in.folder.path / name), 100u);
   }
+}
+
+// The panel's captions follow the frequency unit and the mode; the controls a mode does not read
+// are hidden, whatever an earlier command showed.
+struct PanelCase {
+  const char* name;
+  AnalysisMode mode;
+  float unitFactor;
+  const char* title;
+  const char* lower;
+  const char* unit;
+  const char* count;
+};
+
+class PanelControlsTest : public FrequencyCommandTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelControlsTest, CaptionsFollowUnitAndMode) {
+  const PanelCase& c = GetParam();
+  const bool surface = c.mode == AnalysisMode::Surface;
+  // What a previous command of the other mode left on the panel.
+  for (PanelLabel l : {PanelLabel::SigmaRange, PanelLabel::PoleMax, PanelLabel::Error1, PanelLabel::Title})
+    host.setPanelLabelVisible(l, true);
+  host.setPanelFieldVisible(PanelField::LeftSigma, true);
+  host.setPanelFieldRed(PanelField::LowerFrequency, true);
+  ShowPanelControls(host, c.mode, c.unitFactor);
+  EXPECT_EQ(host.panelLabels[PanelLabel::Title], c.title);
+  EXPECT_EQ(host.panelLabels[PanelLabel::LowerFrequency], c.lower);
+  EXPECT_EQ(host.panelLabels[PanelLabel::PointsPerAxis], c.count);
+  for (PanelLabel l : {PanelLabel::LowerFrequencyUnit, PanelLabel::UpperFrequencyUnit, PanelLabel::LeftSigmaUnit,
+                       PanelLabel::RightSigmaUnit})
+    EXPECT_EQ(host.panelLabels[l], c.unit);
+  for (PanelLabel l : {PanelLabel::Title, PanelLabel::JOmegaRange, PanelLabel::LowerFrequency,
+                       PanelLabel::LowerFrequencyUnit, PanelLabel::UpperFrequency, PanelLabel::UpperFrequencyUnit,
+                       PanelLabel::PointsPerAxis})
+    EXPECT_TRUE(host.panelLabelVisible[l]) << static_cast<int>(l);
+  for (PanelLabel l : {PanelLabel::SigmaRange, PanelLabel::LeftSigma, PanelLabel::LeftSigmaUnit,
+                       PanelLabel::RightSigma, PanelLabel::RightSigmaUnit, PanelLabel::PoleMax})
+    EXPECT_EQ(host.panelLabelVisible[l], surface) << static_cast<int>(l);
+  EXPECT_FALSE(host.panelLabelVisible[PanelLabel::Error1]);
+  EXPECT_EQ(host.panelFieldVisible[PanelField::LeftSigma], surface);
+  EXPECT_EQ(host.panelFieldVisible[PanelField::PoleMax], surface);
+  EXPECT_TRUE(host.panelFieldVisible[PanelField::PointsPerAxis]);
+  EXPECT_FALSE(host.panelRed[PanelField::LowerFrequency]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelControlsTest,
+    ::testing::Values(PanelCase{"LocusHz", AnalysisMode::Locus, 6.2831855f,
+                                "Ortskurve des Frequenzgangs und Bode-Diagramm", "Untere Frequenz:", "Hz",
+                                "Anzahl der Frequenzintervalle:"},
+                      PanelCase{"LocusRad", AnalysisMode::Locus, 1.0f, "Ortskurve des Frequenzgangs und Bode-Diagramm",
+                                "Untere Kreisfrequenz:", "1/s", "Anzahl der Frequenzintervalle:"},
+                      PanelCase{"SurfaceHz", AnalysisMode::Surface, 6.2831855f, "3D-Darstellung von  |G(s + jw)|",
+                                "Untere Frequenz:", "Hz", "Anzahl der St\xFCtzstellen je Achse:"},
+                      PanelCase{"SurfaceRad", AnalysisMode::Surface, 1.0f, "3D-Darstellung von  |G(s + jw)|",
+                                "Untere Kreisfrequenz:", "1/s", "Anzahl der St\xFCtzstellen je Achse:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The command shows the captions of the unit chosen in the options before the start button waits.
+TEST_F(FrequencyCommandTest, PanelShowsTheCaptionsOfTheChosenUnit) {
+  InFolder in("frequnit");
+  app->options.FrequencyUnitFactor = 1.0f;
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  host.until([this] { return host.panelStartVisible && host.panelFieldVisible[PanelField::PointsPerAxis]; });
+  host.call([this] {
+    EXPECT_EQ(host.panelLabels[PanelLabel::JOmegaRange], "Kreisfrequenzbereich f\xFCr j*Omega in 1/s");
+    EXPECT_EQ(host.panelLabels[PanelLabel::UpperFrequency], "Obere Kreisfrequenz:");
+    EXPECT_TRUE(host.panelLabelVisible[PanelLabel::UpperFrequencyUnit]);
+    EXPECT_FALSE(host.panelLabelVisible[PanelLabel::LeftSigma]);
+    EXPECT_FALSE(host.panelFieldVisible[PanelField::RightSigma]);
+    EXPECT_EQ(host.panelTexts[PanelField::LowerFrequency], " 0.01");
+  });
+  host.closeBox();
+  CountingPacing pacing(host);
+  FrequencyResponseCommand(*app, pacing);
+  EXPECT_EQ(pacing.shown, 0);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ class ScriptedHost : public Host {
   void setPanelFieldRed(PanelField field, bool red) override { panelRed[field] = red; }
   bool panelFieldRed(PanelField field) override { return panelRed[field]; }
   void setPanelLabel(PanelLabel label, const std::string& text) override { panelLabels[label] = text; }
+  void setPanelLabelVisible(PanelLabel label, bool visible) override { panelLabelVisible[label] = visible; }
   void setPanelStartVisible(bool visible) override { panelStartVisible = visible; }
   bool takeStartRequested() override {
     bool r = startRequested;
@@ -148,6 +149,7 @@ class ScriptedHost : public Host {
   std::map<PanelField, bool> panelFieldVisible;
   std::map<PanelField, bool> panelRed;
   std::map<PanelLabel, std::string> panelLabels;
+  std::map<PanelLabel, bool> panelLabelVisible;
   bool panelStartVisible = false;
   bool startRequested = false;
 

@@ -129,6 +129,25 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
 
   for (QLineEdit* e : {Ed_uFrq, Ed_oFrq, Ed_liSigma, ED_reSigma, ED_Anz_Stuetz}) e->hide();
   bt_Start->hide();
+  // The error line appears only when the diagram file is missing.
+  lb_Fehler1->hide();
+
+  labels_ = {{PanelLabel::CurrentValuesCaption, lb_aktwerte_Cap},
+             {PanelLabel::G, LB_G},
+             {PanelLabel::Error1, lb_Fehler1},
+             {PanelLabel::Title, Lb_3D},
+             {PanelLabel::JOmegaRange, LB_Frq_jomega},
+             {PanelLabel::LowerFrequency, lb_ufrq},
+             {PanelLabel::LowerFrequencyUnit, lb_Einheit_uFrq},
+             {PanelLabel::UpperFrequency, LB_oFrq},
+             {PanelLabel::UpperFrequencyUnit, lb_einheit_ofrq},
+             {PanelLabel::SigmaRange, lb_frq_sigma},
+             {PanelLabel::LeftSigma, lb_liSigma},
+             {PanelLabel::LeftSigmaUnit, lb_Einheit_liSigma},
+             {PanelLabel::RightSigma, Lb_reSigma},
+             {PanelLabel::RightSigmaUnit, lb_Einheit_reSigma},
+             {PanelLabel::PointsPerAxis, lb_Anzahl_Stuetz},
+             {PanelLabel::PoleMax, lb_polmax}};
 
   edits_ = {{PanelField::LowerFrequency, Ed_uFrq}, {PanelField::UpperFrequency, Ed_oFrq},
             {PanelField::LeftSigma, Ed_liSigma},    {PanelField::RightSigma, ED_reSigma},

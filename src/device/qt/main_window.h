@@ -45,6 +45,7 @@ class SettingsPanel : public QFrame {
  public:
   explicit SettingsPanel(QWidget* parent);
   QLineEdit* edit(PanelField f) const { return edits_.at(f); }
+  QLabel* label(PanelLabel l) const { return labels_.at(l); }
   QLabel* Lb_3D;
   QLabel* LB_Frq_jomega;
   QLabel* lb_ufrq;
@@ -76,6 +77,7 @@ class SettingsPanel : public QFrame {
  private:
   PanelField FieldOf(QLineEdit* e) const;
   std::map<PanelField, QLineEdit*> edits_;
+  std::map<PanelLabel, QLabel*> labels_;
 };
 
 class Tfrm_tavoDOS : public QWidget {

@@ -149,12 +149,9 @@ void QtHost::setPanelFieldRed(PanelField f, bool red) { window_.PN_CRT->setField
 bool QtHost::panelFieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
 
 void QtHost::setPanelLabel(PanelLabel label, const std::string& text) {
-  SettingsPanel* p = window_.PN_CRT;
-  QLabel* l = label == PanelLabel::CurrentValuesCaption ? p->lb_aktwerte_Cap
-              : label == PanelLabel::G                  ? p->LB_G
-                                                        : p->lb_Fehler1;
-  l->setText(FromCp1252(text));
+  window_.PN_CRT->label(label)->setText(FromCp1252(text));
 }
+void QtHost::setPanelLabelVisible(PanelLabel label, bool visible) { window_.PN_CRT->label(label)->setVisible(visible); }
 
 void QtHost::setPanelStartVisible(bool visible) { window_.PN_CRT->bt_Start->setVisible(visible); }
 

@@ -42,6 +42,7 @@ class QtHost : public Host {
   void setPanelFieldRed(PanelField field, bool red) override;
   bool panelFieldRed(PanelField field) override;
   void setPanelLabel(PanelLabel label, const std::string& text) override;
+  void setPanelLabelVisible(PanelLabel label, bool visible) override;
   void setPanelStartVisible(bool visible) override;
   bool takeStartRequested() override;
   ParamWindowResult runParamWindow(const ParamWindowRequest& request) override;

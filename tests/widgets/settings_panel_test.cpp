@@ -1,0 +1,46 @@
+// The settings panel's captions and their visibility through the Qt host.
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "device/qt/error_window.h"
+#include "device/qt/main_window.h"
+#include "device/qt/qt_host.h"
+#include "device/text_codec.h"
+
+namespace tavo {
+namespace {
+
+TEST(SettingsPanel, EveryCaptionCanBeSetAndHidden) {
+  Tfrm_tavoDOS window;
+  Ttv_popwin errorWindow(nullptr);
+  QtHost host(window, errorWindow, {});
+  SettingsPanel& panel = *window.PN_CRT;
+  // The error line waits for a missing diagram file.
+  EXPECT_TRUE(panel.lb_Fehler1->isHidden());
+  struct Case {
+    PanelLabel label;
+    QLabel* widget;
+  } const cases[] = {
+      {PanelLabel::CurrentValuesCaption, panel.lb_aktwerte_Cap}, {PanelLabel::G, panel.LB_G},
+      {PanelLabel::Error1, panel.lb_Fehler1},                    {PanelLabel::Title, panel.Lb_3D},
+      {PanelLabel::JOmegaRange, panel.LB_Frq_jomega},            {PanelLabel::LowerFrequency, panel.lb_ufrq},
+      {PanelLabel::LowerFrequencyUnit, panel.lb_Einheit_uFrq},   {PanelLabel::UpperFrequency, panel.LB_oFrq},
+      {PanelLabel::UpperFrequencyUnit, panel.lb_einheit_ofrq},   {PanelLabel::SigmaRange, panel.lb_frq_sigma},
+      {PanelLabel::LeftSigma, panel.lb_liSigma},                 {PanelLabel::LeftSigmaUnit, panel.lb_Einheit_liSigma},
+      {PanelLabel::RightSigma, panel.Lb_reSigma},                {PanelLabel::RightSigmaUnit, panel.lb_Einheit_reSigma},
+      {PanelLabel::PointsPerAxis, panel.lb_Anzahl_Stuetz},       {PanelLabel::PoleMax, panel.lb_polmax},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "Feld " + std::to_string(static_cast<int>(c.label)) + " f\xFCr Hz";
+    host.setPanelLabel(c.label, text);
+    EXPECT_EQ(c.widget->text(), FromCp1252(text)) << c.widget->objectName().toStdString();
+    host.setPanelLabelVisible(c.label, false);
+    EXPECT_TRUE(c.widget->isHidden()) << c.widget->objectName().toStdString();
+    host.setPanelLabelVisible(c.label, true);
+    EXPECT_FALSE(c.widget->isHidden()) << c.widget->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tavo
