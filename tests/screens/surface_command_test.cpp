@@ -54,7 +54,8 @@ TEST_F(SurfaceCommandTest, PathPanelPictureKeysAndTheDiagramAgain) {
   // The first picture and its frame are up: the viewer waits. "+" zooms the frame only, "z"
   // draws the surface anew, Esc ends.
   QImage first, zoomed, redrawn;
-  host.until([this] { return barShown(); }).idle(5);
+  // The frame comes before the ticks, which process events as they are drawn.
+  host.until([this] { return barShown(); }).idle(2000);
   host.call([&] { first = screen(); });
   host.typeChar('+').idle(kGap);
   host.call([&] { zoomed = screen(); });
