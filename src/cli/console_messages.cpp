@@ -43,6 +43,15 @@ void PrintOpenFailure(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "tavo-cli: %s (%s: %s)\n", message.c_str(), path.c_str(), reason.c_str());
 }
 
+void PrintReadProblems(const std::string& path, const DwkReadResult& r) {
+  for (const DwkReadResult::Problem& p : r.problems)
+    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, Cp1252ToUtf8(p.text).c_str());
+  const int32_t listed = static_cast<int32_t>(r.problems.size());
+  const int32_t total = r.problemCount();
+  if (total > listed)
+    std::fprintf(stderr, "%s: %d weitere Probleme nicht aufgef\xC3\xBChrt\n", path.c_str(), total - listed);
+}
+
 void ConsoleRunEvents::report(const RunEvent& e) {
   switch (e.kind) {
     case RunEventKind::NothingToRun:

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "diagram/dwk_format.h"
 #include "simulation/run_context.h"
 
 namespace tavo {
@@ -17,6 +18,9 @@ void PrintErrorWindow(const std::string& text);
 // "tavo-cli: Die Datei X kann nicht geöffnet werden! (PATH: REASON)": the program's message, then
 // the system's reason.
 void PrintOpenFailure(const std::string& path, const std::string& reason);
+
+// "FILE:LINE: problem" for every problem the reader listed, then how many it did not list.
+void PrintReadProblems(const std::string& path, const DwkReadResult& result);
 
 // A run's messages printed; the external signal file is named by an option, never asked.
 class ConsoleRunEvents : public RunEvents {

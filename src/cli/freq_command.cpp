@@ -127,8 +127,7 @@ int RunFreqCommand(const std::vector<std::string>& args) {
     PrintOpenFailure(o.file, reason);
     return kExitUsage;
   }
-  for (const DwkReadResult::Problem& p : read.problems)
-    std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
+  PrintReadProblems(o.file, read);
   if (!read.clean()) SayPlain(ReadProblemMessage(read));
 
   TransferCells cells;

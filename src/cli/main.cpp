@@ -21,37 +21,44 @@
 namespace tavo {
 namespace {
 
+// Windows-1252: \xE4 a-umlaut, \xF6 o-umlaut, \xFC u-umlaut, \xDF sharp s.
 const char* kUsage =
-    "Usage: tavo-cli COMMAND ...\n"
+    "Aufruf: tavo-cli BEFEHL ...\n"
     "\n"
-    "Commands:\n"
-    "  check FILE.dwk          read a diagram and list its blocks, sources, connections\n"
-    "                          and every problem the reader met\n"
-    "  resave IN.dwk OUT.dwk   read IN and write it to OUT with the program's writer\n"
-    "                          (--force writes what was read of a file with problems)\n"
-    "  simulate ...            run the time simulation (see tavo-cli simulate --help)\n"
-    "  freq ...                frequency response as CSV (see tavo-cli freq --help)\n"
-    "  surface ...             |G(s)| on a grid, its files and line segments (see tavo-cli surface --help)\n"
-    "  plot ...                the time plot as PNG and script files (see tavo-cli plot --help)\n"
-    "  --help                  show this text\n"
+    "Befehle:\n"
+    "  check DATEI.dwk         ein Schaltbild lesen und seine Bl\xF6" "cke, Quellen, Verbindungen und\n"
+    "                          jedes Problem beim Lesen auflisten\n"
+    "  resave EIN.dwk AUS.dwk  EIN lesen und mit dem Schreiber des Programms nach AUS schreiben\n"
+    "                          (--force schreibt, was von einer Datei mit Problemen gelesen wurde)\n"
+    "  simulate ...            das Zeitverhalten simulieren (siehe tavo-cli simulate --help)\n"
+    "  freq ...                der Frequenzgang als CSV (siehe tavo-cli freq --help)\n"
+    "  surface ...             |G(s)| auf einem Gitter, seine Dateien und Linien (siehe tavo-cli surface --help)\n"
+    "  plot ...                der Zeitverlauf als PNG- und Script-Datei (siehe tavo-cli plot --help)\n"
+    "  --help                  diesen Text zeigen\n"
     "\n"
-    "Exit status: 0 the file was read whole, 1 the reader met a problem,\n"
-    "2 usage error, a file that cannot be opened or written, or output that cannot be written.\n";
+    "R\xFC" "ckgabewert: 0 die Datei wurde ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher\n"
+    "Aufruf, eine Datei, die sich nicht \xF6" "ffnen oder schreiben l\xE4sst, oder eine Ausgabe, die sich\n"
+    "nicht schreiben l\xE4sst.\n";
 
 const char* kCheckUsage =
-    "Usage: tavo-cli check FILE.dwk\n"
-    "Reads FILE.dwk and prints one line per block, source and connection to stdout and one line\n"
-    "per problem (with its line number) to stderr.\n"
-    "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error or unreadable file.\n";
+    "Aufruf: tavo-cli check DATEI.dwk\n"
+    "Liest DATEI.dwk und schreibt je Block, Quelle und Verbindung eine Zeile auf die Standardausgabe\n"
+    "und je Problem beim Lesen eine Zeile (mit ihrer Zeilennummer) auf die Fehlerausgabe.\n"
+    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher Aufruf oder eine\n"
+    "Datei, die sich nicht lesen l\xE4sst.\n";
 
 const char* kResaveUsage =
-    "Usage: tavo-cli resave [--force] IN.dwk OUT.dwk\n"
-    "Reads IN.dwk and writes the diagram to OUT.dwk with the program's writer. When the reader\n"
-    "met problems they are listed on stderr and OUT.dwk is not written, since it would lack what\n"
-    "could not be read; with --force it is written with that left out.\n"
-    "A symbolic link OUT.dwk is followed; an OUT.dwk that is no regular file is refused.\n"
-    "Exit status: 0 read whole, 1 the reader met a problem, 2 usage error, unreadable IN or\n"
-    "unwritable OUT.\n";
+    "Aufruf: tavo-cli resave [--force] EIN.dwk AUS.dwk\n"
+    "Liest EIN.dwk und schreibt das Schaltbild mit dem Schreiber des Programms nach AUS.dwk. Gab es\n"
+    "beim Lesen Probleme, werden sie auf der Fehlerausgabe aufgelistet und AUS.dwk wird nicht\n"
+    "geschrieben, denn ihm fehlte, was nicht gelesen werden konnte; mit --force wird es ohne das\n"
+    "geschrieben. Ein symbolischer Verweis AUS.dwk wird verfolgt; ein AUS.dwk, das keine gew\xF6hnliche\n"
+    "Datei ist, wird abgelehnt.\n"
+    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher Aufruf, EIN nicht\n"
+    "lesbar oder AUS nicht schreibbar.\n";
+
+// Usage texts go out as UTF-8.
+void PutUsage(const char* usage, std::FILE* to) { std::fputs(Cp1252ToUtf8(usage).c_str(), to); }
 
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
 
@@ -158,14 +165,6 @@ void PrintDiagram(const Diagram& g) {
   }
 }
 
-void PrintProblems(const std::string& path, const DwkReadResult& r) {
-  for (const DwkReadResult::Problem& p : r.problems)
-    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.line, p.text.c_str());
-  int32_t listed = static_cast<int32_t>(r.problems.size());
-  int32_t total = r.problemCount();
-  if (total > listed) std::fprintf(stderr, "%s: %d more problems not listed\n", path.c_str(), total - listed);
-}
-
 struct Session {
   std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>();
   Session() { ResetDiagram(*diagram); }
@@ -180,7 +179,7 @@ int Load(Session& s, const std::string& path, bool list) {
     return kExitUsage;
   }
   if (list) PrintDiagram(*s.diagram);
-  PrintProblems(path, result);
+  PrintReadProblems(path, result);
   if (!result.clean()) {
     // The program's own message, as the window would show it.
     PrintErrorWindow(ReadProblemMessage(result));
@@ -191,11 +190,11 @@ int Load(Session& s, const std::string& path, bool list) {
 
 int Check(const std::vector<std::string>& args) {
   if (args.size() == 1 && IsHelp(args[0])) {
-    std::fputs(kCheckUsage, stdout);
+    PutUsage(kCheckUsage, stdout);
     return kExitOk;
   }
   if (args.size() != 1) {
-    std::fputs(kCheckUsage, stderr);
+    PutUsage(kCheckUsage, stderr);
     return kExitUsage;
   }
   Session s;
@@ -204,7 +203,7 @@ int Check(const std::vector<std::string>& args) {
 
 int Resave(std::vector<std::string> args) {
   if (args.size() == 1 && IsHelp(args[0])) {
-    std::fputs(kResaveUsage, stdout);
+    PutUsage(kResaveUsage, stdout);
     return kExitOk;
   }
   bool force = false;
@@ -213,7 +212,7 @@ int Resave(std::vector<std::string> args) {
     args.erase(args.begin());
   }
   if (args.size() != 2) {
-    std::fputs(kResaveUsage, stderr);
+    PutUsage(kResaveUsage, stderr);
     return kExitUsage;
   }
   Session s;
@@ -221,7 +220,9 @@ int Resave(std::vector<std::string> args) {
   if (status == kExitUsage) return status;
   if (status != kExitOk && !force) {
     // Writing now would drop what the reader could not use, possibly over IN itself.
-    std::fprintf(stderr, "tavo-cli: %s not written: %s was not read whole (--force writes what was read)\n",
+    std::fprintf(stderr,
+                 "tavo-cli: %s nicht geschrieben: %s wurde nicht ganz gelesen (--force schreibt, was gelesen "
+                 "wurde)\n",
                  args[1].c_str(), args[0].c_str());
     return status;
   }
@@ -240,11 +241,11 @@ static int RunCommand(int argc, char** argv) {
   using namespace tavo;
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) {
-    std::fputs(kUsage, stderr);
+    PutUsage(kUsage, stderr);
     return kExitUsage;
   }
   if (IsHelp(words[0])) {
-    std::fputs(kUsage, stdout);
+    PutUsage(kUsage, stdout);
     return kExitOk;
   }
   std::string command = words[0];
@@ -255,8 +256,8 @@ static int RunCommand(int argc, char** argv) {
   if (command == "surface") return SurfaceWantsPicture(rest) ? HandOverToPictures(argv) : RunSurfaceCommand(rest);
   if (command == "simulate") return RunSimulateCommand(rest);
   if (command == "plot") return HandOverToPictures(argv);
-  std::fprintf(stderr, "tavo-cli: unknown command '%s'\n\n", command.c_str());
-  std::fputs(kUsage, stderr);
+  std::fprintf(stderr, "tavo-cli: unbekannter Befehl '%s'\n\n", command.c_str());
+  PutUsage(kUsage, stderr);
   return kExitUsage;
 }
 

@@ -147,8 +147,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   }
   if (!read.clean()) {
     // As loading in the window: the message, then the diagram as far as it could be read.
-    for (const DwkReadResult::Problem& p : read.problems)
-      std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
+    PrintReadProblems(o.file, read);
     PrintErrorWindow(ReadProblemMessage(read));
   }
   if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;

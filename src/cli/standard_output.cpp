@@ -48,7 +48,7 @@ int FinishStandardOutput(int status) {
   errno = 0;
   if (std::fclose(stdout) != 0) Remember(errno);
   if (firstWriteError == 0) return status;
-  std::fprintf(stderr, "tavo-cli: cannot write the output: %s\n", std::strerror(firstWriteError));
+  std::fprintf(stderr, "tavo-cli: Die Ausgabe kann nicht geschrieben werden: %s\n", std::strerror(firstWriteError));
   return kExitUsage;
 }
 

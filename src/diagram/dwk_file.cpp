@@ -35,10 +35,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     reason = std::strerror(EISDIR);
     ok = false;
   } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
+    reason = "keine gew\xC3\xB6hnliche Datei";
     ok = false;
   } else if (st.st_size > kMaxDiagramFileBytes) {
-    reason = "larger than " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";
+    reason = "gr\xC3\xB6\xC3\x9F" "er als " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";
     ok = false;
   }
   bytes.clear();
@@ -52,7 +52,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     } else if (n == 0) {
       break;
     } else if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxDiagramFileBytes)) {
-      reason = "larger than " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";  // it grew
+      reason = "gr\xC3\xB6\xC3\x9F" "er als " + std::to_string(kMaxDiagramFileBytes >> 20) + " MB";  // it grew
       ok = false;
     } else {
       bytes.append(buf, static_cast<size_t>(n));
@@ -112,7 +112,7 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
 
   const std::string resolved = SaveTarget(path);
   if (resolved.empty()) {
-    error = path + ": too many levels of symbolic links";
+    error = path + ": zu viele symbolische Verweise hintereinander";
     return false;
   }
   fs::path target(resolved);
@@ -121,18 +121,18 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
   std::error_code ec;
   const fs::file_status existing = fs::symlink_status(target, ec);
   if (fs::is_directory(existing)) {
-    error = path + " is a folder";
+    error = path + " ist ein Verzeichnis";
     return false;
   }
   // A pipe or a device would be replaced by a plain file; refuse rather than destroy it.
   if (fs::exists(existing) && !fs::is_regular_file(existing)) {
-    error = path + " is not a regular file";
+    error = path + " ist keine gew\xC3\xB6hnliche Datei";
     return false;
   }
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) {
-    error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    error = "In " + folder.string() + " kann keine Datei angelegt werden: " + std::strerror(errno);
     return false;
   }
   // The new file gets the old one's permissions, or those a newly created file would get.
@@ -165,7 +165,7 @@ bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error) {
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    error = "cannot write " + path + ": " + std::strerror(saved);
+    error = path + " kann nicht geschrieben werden: " + std::strerror(saved);
     return false;
   }
   return true;

@@ -8,14 +8,16 @@
 namespace tavo {
 
 // Reads a file into g. False when it cannot be opened, is no regular file (a pipe, a device) or is
-// far larger than any diagram; g is then unchanged and reason (when given) holds why.
+// far larger than any diagram; g is then unchanged and reason (when given) holds why, in German,
+// UTF-8 like the system's error texts.
 bool ReadDiagramFile(const std::string& path, Diagram& g, DwkReadResult& result, std::string* reason = nullptr);
 
 // " Die Datei X kann nicht geöffnet werden! " (Windows-1252), X without its folder.
 std::string OpenFailureMessage(const std::string& path);
 
 // Writes g to path through a temporary file in the same folder that is renamed over the target, so
-// a failed save leaves an existing file as it was. On failure error holds the reason (English).
+// a failed save leaves an existing file as it was. On failure error holds the reason in German,
+// UTF-8 like the system's error texts it quotes.
 bool WriteDiagramFile(Diagram& g, const std::string& path, std::string& error);
 
 // "tAVoDOS        Aktuelles Blockschaltbild: " + the file's name without its folder.

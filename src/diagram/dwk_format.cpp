@@ -253,9 +253,9 @@ class DwkParser {
     if (k == Tok::Bad) {
       res_.stopped = true;
       res_.stopLine = r_.line();
-      note(r_.line(), "a token that is not a number; reading stopped");
+      note(r_.line(), "keine Zahl, Lesen abgebrochen");
     } else {
-      skip("the file ends before the line is complete", false);
+      skip("die Datei endet vor dem Ende der Zeile", false);
     }
     return false;
   }
@@ -287,11 +287,11 @@ class DwkParser {
     std::string_view rest = r_.restOfLine();
     auto reject = [&](const std::string& why) { skip(why, false); };
     if (!ValidCell(col, row)) {
-      reject("column " + std::to_string(col) + ", row " + std::to_string(row) + " is outside the grid");
+      reject("Spalte " + std::to_string(col) + ", Zeile " + std::to_string(row) + " liegt au\xDF" "erhalb des Rasters");
       return;
     }
     if (!IsElementKind(kind)) {
-      reject("unknown element kind " + std::to_string(kind));
+      reject("unbekannte Gliedart " + std::to_string(kind));
       return;
     }
     // The plot style is kept as written, whatever its range: the output choice offers more
@@ -306,7 +306,7 @@ class DwkParser {
       };
       if (!FieldInt(Sub(style, 0, 4), lineStyle) || !FieldInt(Sub(style, 4, 4), thickness) ||
           !FieldInt(Sub(style, 8, 4), color) || !fits(lineStyle) || !fits(thickness) || !fits(color)) {
-        partlyRead("the plot style is not three numbers; the block is kept without it");
+        partlyRead("die Darstellung besteht nicht aus drei Zahlen; der Block bleibt ohne sie");
         selected = false;
       }
     }
@@ -335,11 +335,11 @@ class DwkParser {
     std::string_view rest = r_.restOfLine();
     auto reject = [&](const std::string& why) { skip(why, false); };
     if (!ValidCell(col, row)) {
-      reject("column " + std::to_string(col) + ", row " + std::to_string(row) + " is outside the grid");
+      reject("Spalte " + std::to_string(col) + ", Zeile " + std::to_string(row) + " liegt au\xDF" "erhalb des Rasters");
       return;
     }
     if (!IsSignalKind(kind)) {
-      reject("unknown source kind " + std::to_string(kind));
+      reject("unbekannte Signalart " + std::to_string(kind));
       return;
     }
     SignalCell& s = Signal(g_, col, row);
@@ -359,17 +359,17 @@ class DwkParser {
     for (int32_t& v : f)
       if (!num(v)) return;
     if (g_.ConnectionCount >= kMaxConnections) {
-      skip("more than " + std::to_string(kMaxConnections) + " connections");
+      skip("mehr als " + std::to_string(kMaxConnections) + " Verbindungen");
       return;
     }
     if (!ValidCell(f[0], f[1]) || !ValidCell(f[2], f[3])) {
-      skip("the connection names a cell outside the grid");
+      skip("die Verbindung nennt ein Feld au\xDF" "erhalb des Rasters");
       return;
     }
     for (int i = 0; i < kMaxCorners; ++i) {
       int32_t col = f[5 + 4 * i], row = f[6 + 4 * i];
       if (col != 0 && !ValidCell(col, row)) {
-        skip("corner " + std::to_string(i + 1) + " lies outside the grid");
+        skip("Eckpunkt " + std::to_string(i + 1) + " liegt au\xDF" "erhalb des Rasters");
         return;
       }
     }
@@ -412,7 +412,7 @@ class DwkParser {
     if (!num(ic) || !num(ir) || !num(oc) || !num(orow)) return;
     auto ok = [](int32_t c, int32_t r) { return (c == 0 && r == 0) || ValidCell(c, r); };
     if (!ok(ic, ir) || !ok(oc, orow)) {
-      skip("the frequency-response cells lie outside the grid");
+      skip("die Felder des Frequenzgangs liegen au\xDF" "erhalb des Rasters");
       return;
     }
     g_.FreqInputCell = CellRef{ic, ir};
@@ -424,7 +424,7 @@ class DwkParser {
   int32_t entryNumber(double param1, int32_t tableSize, const char* table) {
     int32_t n = 0;
     if (!NearestInt32(param1, n) || n < 1 || n > tableSize) {
-      skip(std::string("object number outside the ") + table + " table");
+      skip(std::string("Objektnummer au\xDF" "erhalb der Tabelle der ") + table);
       return 0;
     }
     return n;
@@ -447,15 +447,15 @@ class DwkParser {
       if (!num(value)) return;
     }
     if (!haveLast_) {
-      skip("an object line without an element or source line before it");
+      skip("eine Objektzeile ohne Glied- oder Signalzeile davor");
       return;
     }
     if (id != "S1" && (channel < 0 || channel > 255)) {
-      skip("channel " + std::to_string(channel) + " is out of range");
+      skip("Kanal " + std::to_string(channel) + " liegt au\xDF" "erhalb des erlaubten Bereichs");
       return;
     }
     if (id == "S9") {
-      int32_t n = entryNumber(Signal(g_, last_.col, last_.row).param1, kAdChannels, "A/D channel");
+      int32_t n = entryNumber(Signal(g_, last_.col, last_.row).param1, kAdChannels, "A/D-Kan\xE4le");
       if (n == 0) return;
       AdChannelRecord& a = g_.AdChannelTable[n];
       a.name = name;
@@ -463,14 +463,14 @@ class DwkParser {
       a.channel = static_cast<uint8_t>(channel);
       a.range = value;
     } else if (id == "G9") {
-      int32_t n = entryNumber(Element(g_, last_.col, last_.row).param1, kDaChannels, "D/A channel");
+      int32_t n = entryNumber(Element(g_, last_.col, last_.row).param1, kDaChannels, "D/A-Kan\xE4le");
       if (n == 0) return;
       DaChannelRecord& d = g_.DaChannelTable[n];
       d.name = name;
       d.channel = static_cast<uint8_t>(channel);
       d.range = value;
     } else {
-      int32_t n = entryNumber(Signal(g_, last_.col, last_.row).param1, kStepAmplitudes, "step amplitude");
+      int32_t n = entryNumber(Signal(g_, last_.col, last_.row).param1, kStepAmplitudes, "Sprungh\xF6hen");
       if (n == 0) return;
       g_.StepAmplitudeTable[n] = value;
     }

@@ -16,7 +16,7 @@ namespace tavo {
 struct DwkReadResult {
   struct Problem {
     int32_t line = 0;
-    std::string text;  // English, for the command-line companion
+    std::string text;  // German, Windows-1252, for the command-line companion
   };
   static constexpr size_t kMaxProblems = 100;  // further problems are only counted
 

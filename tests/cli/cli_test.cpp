@@ -57,15 +57,15 @@ TEST_F(Cli, CheckReportsProblemsWithLineNumbers) {
   CliRun r = run({"check", bad.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("block 1 1: PT1 lag"), std::string::npos);
-  EXPECT_NE(r.err.find(bad.string() + ":2: column 21, row 1 is outside the grid\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(bad.string() + ":3: unknown source kind 77\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad.string() + ":2: Spalte 21, Zeile 1 liegt au\xC3\x9F" "erhalb des Rasters\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad.string() + ":3: unbekannte Signalart 77\n"), std::string::npos) << r.err;
   // The program's own German message, as UTF-8.
   EXPECT_NE(r.err.find("Fehler in Zeile 2: 2 Zeilen \xC3\xBC" "bersprungen!"), std::string::npos) << r.err;
 
   WriteFileBytes(bad, "Y_Faktor        2\r\nZeiten          1 zwei 3\r\n");
   r = run({"check", bad.string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(":2: a token that is not a number; reading stopped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(":2: keine Zahl, Lesen abgebrochen"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("y factor 2\n"), std::string::npos) << r.out;
 }
 
@@ -106,7 +106,7 @@ TEST_F(Cli, ResaveOfAFileWithProblemsWritesNothingWithoutForce) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(ReadFileBytes(in), c.text) << c.what;
     EXPECT_NE(r.err.find(in.string() + ":"), std::string::npos) << r.err;  // the problems are listed
-    EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nicht geschrieben"), std::string::npos) << r.err;
     r = run({"resave", in.string(), other.string()});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_FALSE(fs::exists(other)) << c.what;
@@ -130,7 +130,7 @@ TEST_F(Cli, ResaveFollowsALinkAndRefusesAPipe) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   r = run({"resave", Fixture("full.dwk"), fifo.string()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "tavo-cli: " + fifo.string() + " is not a regular file\n");
+  EXPECT_EQ(r.err, "tavo-cli: " + fifo.string() + " ist keine gew\xC3\xB6hnliche Datei\n");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -144,8 +144,8 @@ TEST_F(Cli, InputThatIsNoDiagramFileIsRefusedWithTheReason) {
     fs::path file;
     std::string reason;
   } const cases[] = {
-      {fifo, "not a regular file"},
-      {huge, "larger than 16 MB"},
+      {fifo, "keine gew\xC3\xB6hnliche Datei"},
+      {huge, "gr\xC3\xB6\xC3\x9F" "er als 16 MB"},
       {dir / "missing.dwk", std::strerror(ENOENT)},  // in the user's language
       {dir, std::strerror(EISDIR)},
   };
@@ -180,7 +180,7 @@ TEST_F(Cli, OutputThatCannotBeWrittenExitsTwo) {
     for (const Target& t : targets) {
       CliRun r = tavo::RunProgramWith(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, dir, t.target);
       EXPECT_EQ(r.status, 2) << words[0] << " " << t.reason;
-      EXPECT_EQ(r.err, "tavo-cli: cannot write the output: " + t.reason + "\n") << words[0];
+      EXPECT_EQ(r.err, "tavo-cli: Die Ausgabe kann nicht geschrieben werden: " + t.reason + "\n") << words[0];
     }
   }
 }
@@ -219,7 +219,7 @@ TEST_F(Cli, HelpGoesToStdout) {
        {std::vector<std::string>{"--help"}, {"check", "--help"}, {"resave", "--help"}}) {
     CliRun r = run(words);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tavo-cli"), std::string::npos) << words[0];
+    EXPECT_NE(r.out.find("Aufruf: tavo-cli"), std::string::npos) << words[0];
     EXPECT_EQ(r.err, "");
   }
 }

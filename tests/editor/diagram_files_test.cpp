@@ -110,7 +110,7 @@ TEST_F(DwkFiles, SaveRefusesAPipeAndLeavesIt) {
     host.errorMessages.clear();
     std::string error;
     EXPECT_FALSE(WriteDiagramFile(app->diagram, target.string(), error)) << target;
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find("ist keine gew\xC3\xB6hnliche Datei"), std::string::npos) << error;
     EXPECT_FALSE(SaveDiagram(*app, target.string())) << target;
     ASSERT_EQ(host.errorMessages.size(), 1u);
     EXPECT_NE(host.errorMessages[0].find("konnte nicht gespeichert werden"), std::string::npos);

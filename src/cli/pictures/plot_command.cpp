@@ -157,8 +157,7 @@ int RunPlotCommand(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   if (!read.clean()) {
-    for (const DwkReadResult::Problem& p : read.problems)
-      std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
+    PrintReadProblems(o.file, read);
     ErrorPopup(d, ReadProblemMessage(read));
   }
   if (int status = ApplyTimeRunWords(o.run, "plot", g, app->sim); status >= 0) return status;
