@@ -1,4 +1,5 @@
-// `tavo-cli freq`: model builder, frequ.dat in the working folder, read back, sweep, CSV on stdout.
+// `tavo-cli freq`: model builder, frequ.dat in the working folder, read back, sweep, CSV on stdout,
+// and the plots through the drawing that tavo-pictures passes in.
 #include "cli/freq_command.h"
 
 #include <charconv>
@@ -42,16 +43,22 @@ const char* kFreqUsage =
     "  --to F          obere Frequenz, gr\xF6\xDF" "er als die untere (Vorgabe 10)\n"
     "  --points N      Anzahl der Frequenzintervalle N, 2 bis 5000 (Vorgabe 5000)\n"
     "  --unit hz|rad   Frequenzen in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
+    "  --png PR\xC4" "FIX    die drei Bilder, wie das Fenster sie zeigt, 1280 x 1024: PR\xC4" "FIX-locus.png\n"
+    "                  (Ortskurve), PR\xC4" "FIX-magnitude.png (Betrag in dB), PR\xC4" "FIX-phase.png (Phase)\n"
+    "  --script        die drei Bilder als Scripte aufzeichnen, wie bei \"ACAD.SCR ein\": die n\xE4" "chsten\n"
+    "                  freien TAV_OKn.SCR, TAV_BAn.SCR und TAV_BPn.SCR im aktuellen Verzeichnis\n"
     "  --help          diesen Text zeigen\n"
     "\n"
     "Zahlen mit Dezimalpunkt, wahlweise mit Vorzeichen und Exponent (1.5E-2).\n"
     "Ein Block ohne Frequenzgang (Zweipunktregler, I-Glied mit Begrenzung, Lose, D/A-Ausgang)\n"
     "wird je Block mit \"System nicht durch Frequenzgang darstellbar!\" gemeldet; dann wird\n"
     "kein frequ.dat geschrieben. Quellen geh\xF6ren nicht zum Modell.\n"
-    "Punkte ohne Wert (Division durch Null) haben leere Felder re, im, db, phase.\n"
+    "Punkte ohne Wert (Division durch Null) haben leere Felder re, im, db, phase; die Kurven\n"
+    "der Bilder haben dort eine L\xFC" "cke. Die CSV-Ausgabe kommt auch mit --png und --script.\n"
     "\n"
     "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
-    "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar.\n";
+    "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar (auch ein Bild\n"
+    "oder ein Script).\n";
 
 struct FreqOptions {
   std::string file;
@@ -59,17 +66,44 @@ struct FreqOptions {
   CellRef in, out;
   std::string from = "0.01", to = "10", points = "5000";
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
+  std::string pngPrefix;
+  bool scripts = false;
 };
+
+constexpr const char* kScriptWord = "--script";
+
+// The options that take a value; the words after them are values, never options.
+const char* const kValueWords[] = {"--in", "--out", "--from", "--to", "--points", "--unit", "--png"};
+
+bool TakesValue(const std::string& word) {
+  for (const char* w : kValueWords)
+    if (word == w) return true;
+  return false;
+}
 
 // -1 when the options are fine, otherwise the exit status.
 int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
-  return ReadCommandWords(args, "freq", kFreqUsage,
+  // --script alone takes no value.
+  std::vector<std::string> words;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == kScriptWord) {
+      o.scripts = true;
+      continue;
+    }
+    words.push_back(args[i]);
+    if (TakesValue(args[i]) && i + 1 < args.size()) words.push_back(args[++i]);
+  }
+  return ReadCommandWords(words, "freq", kFreqUsage,
                           {{"--in", [&](const std::string& v) { o.haveIn = true; return ParseCellText(v, o.in); }},
                            {"--out", [&](const std::string& v) { o.haveOut = true; return ParseCellText(v, o.out); }},
                            {"--from", [&](const std::string& v) { o.from = v; return true; }},
                            {"--to", [&](const std::string& v) { o.to = v; return true; }},
                            {"--points", [&](const std::string& v) { o.points = v; return true; }},
-                           {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }}},
+                           {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }},
+                           {"--png", [&](const std::string& v) {
+                              o.pngPrefix = v;
+                              return !v.empty();
+                            }}},
                           o.file);
 }
 
@@ -109,9 +143,22 @@ void AppendValue(std::string& out, double v) {
 
 }  // namespace
 
-int RunFreqCommand(const std::vector<std::string>& args) {
+bool FreqWantsPictures(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--png" || args[i] == kScriptWord) return true;
+    if (TakesValue(args[i])) ++i;
+  }
+  return false;
+}
+
+int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& pictures) {
   FreqOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
+  const bool wantsPictures = !o.pngPrefix.empty() || o.scripts;
+  if (wantsPictures && !pictures) {
+    SayFor("freq", "--png und --script brauchen das Programm tavo-pictures neben tavo-cli");
+    return kExitUsage;
+  }
 
   AnalysisSettings settings;
   auto model = std::make_unique<FrequencyModel>();
@@ -194,6 +241,16 @@ int RunFreqCommand(const std::vector<std::string>& args) {
   if (table->undefinedCount > 0)
     SayFor("freq", "Frequenzgang an " + std::to_string(table->undefinedCount) +
         " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");
+  if (wantsPictures) {
+    FreqPictures p;
+    p.table = table.get();
+    p.pointCount = n;
+    p.ranges = ranges;
+    p.unitFactor = o.unitFactor;
+    p.pngPrefix = o.pngPrefix;
+    p.scripts = o.scripts;
+    if (!pictures(p)) return kExitUsage;
+  }
   return kExitOk;
 }
 

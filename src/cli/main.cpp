@@ -31,7 +31,8 @@ const char* kUsage =
     "  resave EIN.dwk AUS.dwk  EIN lesen und mit dem Schreiber des Programms nach AUS schreiben\n"
     "                          (--force schreibt, was von einer Datei mit Problemen gelesen wurde)\n"
     "  simulate ...            das Zeitverhalten simulieren (siehe tavo-cli simulate --help)\n"
-    "  freq ...                der Frequenzgang als CSV (siehe tavo-cli freq --help)\n"
+    "  freq ...                der Frequenzgang als CSV, die Ortskurve und das Bode-Diagramm als\n"
+    "                          PNG- und Script-Dateien (siehe tavo-cli freq --help)\n"
     "  surface ...             |G(s)| auf einem Gitter, seine Dateien und Linien (siehe tavo-cli surface --help)\n"
     "  plot ...                der Zeitverlauf als PNG- und Script-Datei (siehe tavo-cli plot --help)\n"
     "  --help                  diesen Text zeigen\n"
@@ -252,7 +253,7 @@ static int RunCommand(int argc, char** argv) {
   std::vector<std::string> rest(words.begin() + 1, words.end());
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
-  if (command == "freq") return RunFreqCommand(rest);
+  if (command == "freq") return FreqWantsPictures(rest) ? HandOverToPictures(argv) : RunFreqCommand(rest);
   if (command == "surface") return SurfaceWantsPicture(rest) ? HandOverToPictures(argv) : RunSurfaceCommand(rest);
   if (command == "simulate") return RunSimulateCommand(rest);
   if (command == "plot") return HandOverToPictures(argv);

@@ -79,7 +79,7 @@ void PhasePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount,
 
 void ClickPacing::PlotShown() { WaitClick(app_); }
 
-void ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+bool ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
                         FrequencyPlotPacing& pacing, const std::filesystem::path& scriptFolder) {
   Device& d = app.dev;
   const float unit = app.options.FrequencyUnitFactor;
@@ -99,9 +99,10 @@ void ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount
   PhasePlot(layer, table, pointCount, ranges, unit);
   pacing.PlotShown();
 
-  if (!app.options.acadRecording) return;
+  if (!app.options.acadRecording) return true;
   ClearScreen(d);
   Delay(d, 200);
+  bool recorded = true;
   struct Recorded {
     const char* base;
     int plot;
@@ -110,14 +111,19 @@ void ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount
                            Recorded{kPhaseScriptBase, 2}}) {
     if (!OpenPlotScript(layer, r.base, scriptFolder)) {
       InfoBox(app, layer.fileError);
+      recorded = false;
       continue;
     }
     if (r.plot == 0) LocusPlot(layer, table, pointCount, ranges);
     if (r.plot == 1) MagnitudePlot(layer, table, pointCount, ranges, unit);
     if (r.plot == 2) PhasePlot(layer, table, pointCount, ranges, unit);
-    if (!ClosePlotScript(layer)) InfoBox(app, layer.fileError);
+    if (!ClosePlotScript(layer)) {
+      InfoBox(app, layer.fileError);
+      recorded = false;
+    }
   }
   ShowSettingsPanel(d);
+  return recorded;
 }
 
 }  // namespace tavo

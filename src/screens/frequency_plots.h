@@ -49,8 +49,9 @@ class ClickPacing : public FrequencyPlotPacing {
 // Clears the screen and shows the locus, the magnitude and the phase plot, each followed by the
 // pacing. With app.options.acadRecording the three are then recorded into the next "TAV_OK",
 // "TAV_BA" and "TAV_BP" scripts of scriptFolder and the settings panel is shown again. A script
-// that cannot be written is reported in an information box; the others are still recorded.
-void ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+// that cannot be written is reported in an information box; the others are still recorded. False
+// when a script could not be written whole.
+bool ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
                         FrequencyPlotPacing& pacing, const std::filesystem::path& scriptFolder);
 
 }  // namespace tavo

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli/exit_status.h"
+#include "cli/pictures/freq_pictures.h"
 #include "cli/pictures/plot_command.h"
 #include "cli/pictures/surface_picture.h"
 #include "device/runtime_folder.h"
@@ -20,6 +21,7 @@ int RunPictureCommand(const std::string& command, int argc, char** argv, const s
   // Qt adopts the user's locale; numbers keep the point as decimal separator.
   std::setlocale(LC_NUMERIC, "C");
   if (command == "plot") return RunPlotCommand(rest);
+  if (command == "freq") return RunFreqPictureCommand(rest);
   if (command == "surface") return RunSurfacePictureCommand(rest);
   return kExitUsage;
 }

@@ -7,7 +7,7 @@
 
 namespace tavo {
 
-// command is "plot" or "surface"; rest are the words after it. Returns the process exit code.
+// command is "plot", "surface" or "freq"; rest are the words after it. Returns the process exit code.
 int RunPictureCommand(const std::string& command, int argc, char** argv, const std::vector<std::string>& rest);
 
 }  // namespace tavo
