@@ -42,6 +42,28 @@ void DrawResponseCurve(PlotLayer& layer, const ResponseTable& table, int32_t poi
   ActiveSink(layer).SetPen(kept);
 }
 
+// The plots set their own text, line and view settings; the diagram drawn after them needs the
+// ones it had.
+class KeptScreenSettings {
+ public:
+  explicit KeptScreenSettings(Device& d) : d_(d), text_(GetTextSettings(d)), view_(GetViewSettings(d)) {
+    GetLineSettings(d, style_, pattern_, thickness_);
+    drawColor_ = GetDrawColor(d);
+  }
+  ~KeptScreenSettings() {
+    SetTextSettings(d_, text_);
+    SetLineStyle(d_, style_, pattern_, thickness_);
+    SetDrawColor(d_, drawColor_);
+    SetViewPort(d_, view_.x1, view_.y1, view_.x2, view_.y2, view_.clip);
+  }
+
+ private:
+  Device& d_;
+  TextSettings text_;
+  Viewport view_;
+  int style_ = 0, pattern_ = 0, thickness_ = 1, drawColor_ = 0;
+};
+
 }  // namespace
 
 void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges) {
@@ -82,6 +104,7 @@ void ClickPacing::PlotShown() { WaitClick(app_); }
 bool ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
                         FrequencyPlotPacing& pacing, const std::filesystem::path& scriptFolder) {
   Device& d = app.dev;
+  const KeptScreenSettings kept(d);
   const float unit = app.options.FrequencyUnitFactor;
   ScreenPlotSink sink(d);
   PlotLayer layer;

@@ -157,8 +157,21 @@ TEST_F(FrequencyCommandTest, RunsThePlotsAndWritesTheModel) {
   clickDraw();
   answerPanel("0.01", "10", "40");
   CountingPacing pacing(host);
+  const TextSettings textBefore = GetTextSettings(app->dev);
+  int styleBefore, patternBefore, thicknessBefore;
+  GetLineSettings(app->dev, styleBefore, patternBefore, thicknessBefore);
   FrequencyResponseCommand(*app, pacing);
   EXPECT_EQ(pacing.shown, 3);
+  // The diagram is drawn again in the settings it had, not in the plots' axis font.
+  const TextSettings textAfter = GetTextSettings(app->dev);
+  EXPECT_EQ(textAfter.font, textBefore.font);
+  EXPECT_EQ(textAfter.size, textBefore.size);
+  EXPECT_EQ(textAfter.horizontal, textBefore.horizontal);
+  EXPECT_EQ(textAfter.vertical, textBefore.vertical);
+  int style, pattern, thickness;
+  GetLineSettings(app->dev, style, pattern, thickness);
+  EXPECT_EQ(style, styleBefore);
+  EXPECT_EQ(thickness, thicknessBefore);
   EXPECT_EQ(app->analysis.PointCount, 40);
   EXPECT_EQ(host.panelLabels[PanelLabel::CurrentValuesCaption], "    40");
   EXPECT_FALSE(host.panelLabels[PanelLabel::G].empty());

@@ -42,5 +42,28 @@ TEST(SettingsPanel, EveryCaptionCanBeSetAndHidden) {
   }
 }
 
+// The longest captions of both modes are readable whole.
+TEST(SettingsPanel, LongestCaptionsFit) {
+  Tfrm_tavoDOS window;
+  Ttv_popwin errorWindow(nullptr);
+  QtHost host(window, errorWindow, {});
+  SettingsPanel& panel = *window.PN_CRT;
+  struct Case {
+    PanelLabel label;
+    QLabel* widget;
+    const char* text;
+  } const cases[] = {
+      {PanelLabel::Title, panel.Lb_3D, "Ortskurve des Frequenzgangs und Bode-Diagramm"},
+      {PanelLabel::JOmegaRange, panel.LB_Frq_jomega, "Kreisfrequenzbereich f\xFCr j*Omega in 1/s"},
+      {PanelLabel::SigmaRange, panel.lb_frq_sigma, "Kreisfrequenzbereich f\xFCr Sigma in 1/s"},
+      {PanelLabel::RightSigma, panel.Lb_reSigma, "Rechte Kreisfrequenz:"},
+      {PanelLabel::PointsPerAxis, panel.lb_Anzahl_Stuetz, "Anzahl der St\xFCtzstellen je Achse:"},
+  };
+  for (const Case& c : cases) {
+    host.setPanelLabel(c.label, c.text);
+    EXPECT_GE(c.widget->width(), c.widget->sizeHint().width()) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace tavo

@@ -91,7 +91,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
   setFixedSize(701, 464);
   setAutoFillBackground(true);
 
-  Lb_3D = MakeLabel(this, "Lb_3D", "3D-Darstellung von  |G(s + jw)|:", 24, 16, 420, 28);
+  Lb_3D = MakeLabel(this, "Lb_3D", "3D-Darstellung von  |G(s + jw)|:", 24, 16, 650, 28);
   SetBold(Lb_3D, 19);
   LB_Frq_jomega = MakeLabel(this, "LB_Frq_jomega", "Frequenzbereich f\xFCr  j Omega in Hz", 24, 64, 360, 22);
   SetBold(LB_Frq_jomega, 15);
