@@ -2,24 +2,21 @@
 // surface of 1280 x 1024 and without any wait; the final screen goes to a PNG file.
 #include "cli/pictures/plot_command.h"
 
-#include <QImage>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "device/console_host.h"
 #include "cli/command_words.h"
 #include "cli/console_messages.h"
-#include "cli/time_run_words.h"
 #include "cli/exit_status.h"
+#include "cli/pictures/offscreen_program.h"
+#include "cli/time_run_words.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "screens/time_loop.h"
 #include "ui/app_context.h"
-#include "shell/initialise.h"
 #include "simulation/element_rules.h"
 #include "simulation/simulation_driver.h"
 #include "ui/run_messages.h"
@@ -83,19 +80,19 @@ int ParseOptions(const std::vector<std::string>& args, PlotOptions& o) {
 // No pauses, no polling, no click: the final screen is kept as PNG and the script name is given.
 class CommandLinePacing : public TimeLoopPacing {
  public:
-  CommandLinePacing(ConsoleHost& host, const PlotOptions& o) : host_(host), options_(o) {}
+  CommandLinePacing(OffscreenProgram& program, const PlotOptions& o) : program_(program), options_(o) {}
   void BeforeNextWindow() override {}
   bool PollStop() override { return false; }
   void PlotFinished() override {
     if (options_.png.empty()) return;
-    pngWritten = host_.surface().save(QString::fromStdString(options_.png), "PNG");
+    pngWritten = program_.SavePng(options_.png);
     if (!pngWritten) SayFor("plot", options_.png + " kann nicht geschrieben werden!");
   }
   std::string ScriptName() override { return options_.script; }
   bool pngWritten = false;
 
  private:
-  ConsoleHost& host_;
+  OffscreenProgram& program_;
   const PlotOptions& options_;
 };
 
@@ -136,18 +133,10 @@ int RunPlotCommand(const std::vector<std::string>& args) {
   PlotOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
 
-  ConsoleHost host({}, kSurfaceWidth, kSurfaceHeight);
-  auto app = std::make_unique<App>();
+  OffscreenProgram program(kSurfaceWidth, kSurfaceHeight);
+  ConsoleHost& host = program.host;
+  auto& app = program.app;
   Device& d = app->dev;
-  AttachDevice(d, host);
-  InitScreen(d);
-  Initialise(*app);
-  app->shell.drawColorIndex = 0;
-  app->shell.backColorIndex = 15;
-  SetDrawColor(d, 0);
-  SetBackColor(d, 15);
-  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
-  ClearViewPort(d);
   Diagram& g = app->diagram;
 
   DwkReadResult read;
@@ -171,7 +160,7 @@ int RunPlotCommand(const std::vector<std::string>& args) {
     } else if (app->sim.RealTimeMode) {
       host.printMessage("Echtzeitbetrieb mit A/D- und D/A-Wandlern nur im Fenster (tavo)!");
     } else {
-      CommandLinePacing pacing(host, o);
+      CommandLinePacing pacing(program, o);
       const TimeLoopResult r = RunTimeLoop(*app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, g.EndTime, g.TimeAxisRange);
       status = r.end == TimeLoopEnd::Complete ? kExitOk : kExitProblem;
       if ((!o.png.empty() && !pacing.pngWritten) || r.recordingFailed) status = kExitUsage;

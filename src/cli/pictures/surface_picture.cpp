@@ -1,16 +1,11 @@
 #include "cli/pictures/surface_picture.h"
 
-#include <QImage>
-#include <QString>
-
 #include <memory>
 
 #include "cli/surface_command.h"
-#include "device/console_host.h"
+#include "cli/pictures/offscreen_program.h"
 #include "device/screen_device.h"
 #include "screens/surface_view.h"
-#include "shell/initialise.h"
-#include "ui/app_context.h"
 
 namespace tavo {
 
@@ -18,17 +13,8 @@ namespace {
 
 // The screen as the window has it when the surface command draws: white, black pen, whole viewport.
 bool DrawSurfacePicture(const SurfacePicture& picture, std::string& error) {
-  ConsoleHost host({}, kSurfacePictureWidth, kSurfacePictureHeight);
-  auto app = std::make_unique<App>();
-  Device& d = app->dev;
-  AttachDevice(d, host);
-  InitScreen(d);
-  Initialise(*app);
-  app->shell.drawColorIndex = 0;
-  app->shell.backColorIndex = 15;
-  SetDrawColor(d, 0);
-  SetBackColor(d, 15);
-  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
+  OffscreenProgram program(kSurfacePictureWidth, kSurfacePictureHeight);
+  Device& d = program.app->dev;
   ClearScreen(d);
 
   SurfaceScene scene;
@@ -37,13 +23,13 @@ bool DrawSurfacePicture(const SurfacePicture& picture, std::string& error) {
   scene.ranges = picture.ranges;
   scene.binaryPath = picture.binaryPath;
   if (!DrawSurfaceOnScreen(d, scene)) {
-    error = "cannot read " + picture.binaryPath;
+    error = picture.binaryPath + " kann nicht gelesen werden";
     return false;
   }
   DrawSurfaceFrame(d, scene.view);
   DrawSurfaceTicks(d, scene);
-  if (!host.surface().save(QString::fromStdString(picture.pngPath), "PNG")) {
-    error = "cannot write " + picture.pngPath;
+  if (!program.SavePng(picture.pngPath)) {
+    error = picture.pngPath + " kann nicht geschrieben werden";
     return false;
   }
   return true;

@@ -1,0 +1,24 @@
+// The window program set up on a surface nobody sees, for the commands that draw pictures: white,
+// black pen, the whole viewport, the options of TAVO.ini in the current directory; messages on
+// stderr, questions answered no.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "device/console_host.h"
+#include "ui/app_context.h"
+
+namespace tavo {
+
+struct OffscreenProgram {
+  OffscreenProgram(int32_t width, int32_t height);
+  ConsoleHost host;
+  std::unique_ptr<App> app;
+
+  // The surface as it stands, as PNG; false when the file cannot be written.
+  bool SavePng(const std::string& path);
+};
+
+}  // namespace tavo
