@@ -11,8 +11,8 @@
 
 #include "cli/command_words.h"
 #include "cli/console_messages.h"
-#include "text/cp1252_text.h"
 #include "cli/exit_status.h"
+#include "cli/model_from_file.h"
 #include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
 #include "frequency/analysis_panel.h"
@@ -20,6 +20,7 @@
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
+#include "text/cp1252_text.h"
 
 namespace tavo {
 
@@ -62,8 +63,7 @@ const char* kFreqUsage =
 
 struct FreqOptions {
   std::string file;
-  bool haveIn = false, haveOut = false;
-  CellRef in, out;
+  TransferWords cells;
   std::string from = "0.01", to = "10", points = "5000";
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
   std::string pngPrefix;
@@ -94,8 +94,8 @@ int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
     if (TakesValue(args[i]) && i + 1 < args.size()) words.push_back(args[++i]);
   }
   return ReadCommandWords(words, "freq", kFreqUsage,
-                          {{"--in", [&](const std::string& v) { o.haveIn = true; return ParseCellText(v, o.in); }},
-                           {"--out", [&](const std::string& v) { o.haveOut = true; return ParseCellText(v, o.out); }},
+                          {{"--in", [&](const std::string& v) { o.cells.haveIn = true; return ParseCellText(v, o.cells.in); }},
+                           {"--out", [&](const std::string& v) { o.cells.haveOut = true; return ParseCellText(v, o.cells.out); }},
                            {"--from", [&](const std::string& v) { o.from = v; return true; }},
                            {"--to", [&](const std::string& v) { o.to = v; return true; }},
                            {"--points", [&](const std::string& v) { o.points = v; return true; }},
@@ -124,14 +124,6 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
                                        : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" + o.to + "'");
   if (marks.pointCount) SayFor("freq", "Die Anzahl der St\xFCtzstellen muss eine ganze Zahl von 2 bis 5000 sein: '" + o.points + "'");
   return !marks.any();
-}
-
-// The cell must hold a transfer element.
-bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
-  if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
-  SayFor("freq", std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
-      " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
-  return false;
 }
 
 void AppendValue(std::string& out, double v) {
@@ -165,31 +157,11 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   ClearModel(*model);
   if (!TakeRanges(o, settings, *model)) return kExitUsage;
 
-  auto diagram = std::make_unique<Diagram>();
-  ResetDiagram(*diagram);
-  Diagram& g = *diagram;
-  DwkReadResult read;
-  std::string reason;
-  if (!ReadDiagramFile(o.file, g, read, &reason)) {
-    PrintOpenFailure(o.file, reason);
-    return kExitUsage;
+  switch (BuildModelFromFile("freq", o.file, o.cells, *model)) {
+    case ModelFromFile::Built: break;
+    case ModelFromFile::Unusable: return kExitUsage;
+    case ModelFromFile::Refused: return kExitProblem;
   }
-  PrintReadProblems(o.file, read);
-  if (!read.clean()) SayPlain(ReadProblemMessage(read));
-
-  TransferCells cells;
-  cells.input = o.haveIn ? o.in : g.FreqInputCell;
-  cells.output = o.haveOut ? o.out : g.FreqOutputCell;
-  cells.fixInput = cells.fixOutput = true;
-  if (!CheckCell(g, cells.input, "Eingangsblock") | !CheckCell(g, cells.output, "Ausgangsblock")) return kExitUsage;
-
-  // The temporary diagram file's text, as the block choice writes it.
-  g.FreqInputCell = cells.input;
-  g.FreqOutputCell = cells.output;
-  std::string dwkText;
-  WriteDiagram(g, dwkText);
-  auto tables = std::make_unique<ModelBuilderTables>();
-  if (!BuildFrequencyModel(dwkText, cells, *model, *tables, SayPlain)) return kExitProblem;
 
   std::string error;
   if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Locus, error)) {

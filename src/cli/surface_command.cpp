@@ -12,8 +12,8 @@
 
 #include "cli/command_words.h"
 #include "cli/console_messages.h"
-#include "text/cp1252_text.h"
 #include "cli/exit_status.h"
+#include "cli/model_from_file.h"
 #include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
 #include "frequency/analysis_panel.h"
@@ -23,6 +23,7 @@
 #include "frequency/surface_grid.h"
 #include "plot/floating_horizon.h"
 #include "plot/surface_projection.h"
+#include "text/cp1252_text.h"
 
 namespace tavo {
 
@@ -73,8 +74,7 @@ const char* kRefusedConsoleLines =
 
 struct SurfaceOptions {
   std::string file;
-  bool haveIn = false, haveOut = false;
-  CellRef in, out;
+  TransferWords cells;
   std::string sigmaLeft = "-4", sigmaRight = "0", freqLow = "0", freqHigh = "4", count = "25";
   std::string poleLimit = "2.0";
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
@@ -89,8 +89,8 @@ int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
   auto text = [](std::string& field) { return [&field](const std::string& v) { field = v; return true; }; };
   return ReadCommandWords(
       args, "surface", kSurfaceUsage,
-      {{"--in", [&](const std::string& v) { o.haveIn = true; return ParseCellText(v, o.in); }},
-       {"--out", [&](const std::string& v) { o.haveOut = true; return ParseCellText(v, o.out); }},
+      {{"--in", [&](const std::string& v) { o.cells.haveIn = true; return ParseCellText(v, o.cells.in); }},
+       {"--out", [&](const std::string& v) { o.cells.haveOut = true; return ParseCellText(v, o.cells.out); }},
        {"--sigma", [&](const std::string& v) { return SplitPairText(v, o.sigmaLeft, o.sigmaRight); }},
        {"--freq", [&](const std::string& v) { return SplitPairText(v, o.freqLow, o.freqHigh); }},
        {"--n", text(o.count)},
@@ -139,14 +139,6 @@ bool TakeRanges(const SurfaceOptions& o, AnalysisSettings& settings, FrequencyMo
                                                  o.sigmaRight + "'");
   if (marks.pointCount) SayFor("surface", "Die Anzahl der Gitterpunkte muss eine ganze Zahl von 2 bis 5000 sein: '" + o.count + "'");
   return !marks.any();
-}
-
-// The cell must hold a transfer element.
-bool CheckCell(const Diagram& g, const CellRef& c, const char* which) {
-  if (ValidCell(c.col, c.row) && Element(g, c.col, c.row).kind != KindNone) return true;
-  SayFor("surface", std::string("Kein ") + which + " in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) +
-      " (--" + (which[0] == 'E' ? "in" : "out") + " S,Z)!");
-  return false;
 }
 
 // The view of the first picture on the picture surface (MaxX 1279, MaxY 1023), turned as asked.
@@ -218,34 +210,13 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   ClearModel(*model);
   if (!TakeRanges(o, settings, *model)) return kExitUsage;
 
-  auto diagram = std::make_unique<Diagram>();
-  ResetDiagram(*diagram);
-  Diagram& g = *diagram;
-  DwkReadResult read;
-  if (!ReadDiagramFile(o.file, g, read)) {
-    SayFor("surface", "Die Datei " + o.file + " kann nicht ge\xF6" "ffnet werden!");
-    return kExitUsage;
-  }
-  for (const DwkReadResult::Problem& p : read.problems)
-    std::fprintf(stderr, "%s:%d: %s\n", o.file.c_str(), p.line, p.text.c_str());
-  if (!read.clean()) SayPlain(ReadProblemMessage(read));
-
-  TransferCells cells;
-  cells.input = o.haveIn ? o.in : g.FreqInputCell;
-  cells.output = o.haveOut ? o.out : g.FreqOutputCell;
-  cells.fixInput = cells.fixOutput = true;
-  if (!CheckCell(g, cells.input, "Eingangsblock") | !CheckCell(g, cells.output, "Ausgangsblock")) return kExitUsage;
-
-  // The temporary diagram file's text, as the block choice writes it.
-  g.FreqInputCell = cells.input;
-  g.FreqOutputCell = cells.output;
-  std::string dwkText;
-  WriteDiagram(g, dwkText);
-  auto tables = std::make_unique<ModelBuilderTables>();
-  // The builder leaves the ranges the panel set.
-  if (!BuildFrequencyModel(dwkText, cells, *model, *tables, SayPlain)) {
-    if (!WriteStandardOutput(kRefusedConsoleLines)) return kExitUsage;
-    return kExitProblem;
+  switch (BuildModelFromFile("surface", o.file, o.cells, *model)) {
+    case ModelFromFile::Built: break;
+    case ModelFromFile::Unusable: return kExitUsage;
+    case ModelFromFile::Refused:
+      // The builder leaves the ranges the panel set.
+      if (!WriteStandardOutput(kRefusedConsoleLines)) return kExitUsage;
+      return kExitProblem;
   }
 
   std::string error;
