@@ -91,6 +91,27 @@ void BandPassSine(Diagram& g) {
   g.FreqOutputCell = {3, 2};
 }
 
+// A PI controller closing a loop through the converter card: the set point from a step, the measured
+// value from A/D channel 0, the controller's output on D/A channel 0. With "SIMKARTE" in TAVO.ini the
+// simulated card's first-order plant lies between the two; "Grafik f(t)" runs it in real time.
+void RealTimeLoop(Diagram& g) {
+  g.DiagramName = "Echtzeit";
+  g.EndTime = 20;
+  g.IterationInterval = 0.05;
+  g.SampleInterval = 0.05;
+  g.TimeAxisRange = 10;
+  Block(g, 1, 2, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 2) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 1, 4, KindP, 1, 0, 0, "Istwert", 12);
+  Signal(g, 1, 4) = SignalCell{SignalAD, 1};
+  Block(g, 3, 2, KindPI, 1, 1, 0, "Regler", 2);
+  Block(g, 5, 2, KindDA, 1, 0, 0, "Stellgr\xF6\xDF" "e");
+  Connect(g, 1, 2, 3, 2, 1);
+  Connect(g, 1, 4, 3, 2, -1);
+  Connect(g, 3, 2, 5, 2, 1);
+}
+
 struct Example {
   const char* file;
   std::function<void(Diagram&)> build;
@@ -127,7 +148,8 @@ TEST_P(Examples, AreWhatTheWriterProducesAndReadBackClean) {
 INSTANTIATE_TEST_SUITE_P(All, Examples,
                          ::testing::Values(Example{"pt1_sprungantwort.dwk", Pt1StepResponse},
                                            Example{"pi_regelkreis.dwk", PiControlLoop},
-                                           Example{"bandpass_sinus.dwk", BandPassSine}),
+                                           Example{"bandpass_sinus.dwk", BandPassSine},
+                                           Example{"echtzeit_simkarte.dwk", RealTimeLoop}),
                          [](const ::testing::TestParamInfo<Example>& info) {
                            std::string n = info.param.file;
                            return n.substr(0, n.find('.'));
