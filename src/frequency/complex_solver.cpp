@@ -108,27 +108,205 @@ ComplexValue PlaneTransfer(const ModelBlock& b, long double sigma, long double w
   }
 }
 
+// The products each code's formulas begin with, in the formulas' own order of operations, so that
+// using them changes no rounding.
+void PrepareBlock(const ModelBlock& b, int32_t n, PreparedBlock& p) {
+  p = PreparedBlock{};
+  p.Code = b.Code;
+  p.c1 = b.Coefficients[1];
+  p.c2 = b.Coefficients[2];
+  p.c3 = b.Coefficients[3];
+  const int32_t count = std::clamp(b.InputCount, 0, kMaxBlockInputs);
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t q = b.Sources[static_cast<size_t>(k)];
+    const int32_t u = std::abs(q);
+    if (u < 1 || u > n) continue;
+    p.Column[static_cast<size_t>(p.TermCount)] = u - 1;
+    p.Subtracted[static_cast<size_t>(p.TermCount)] = q > 0;
+    ++p.TermCount;
+  }
+  switch (b.Code) {
+    case CodePT1: p.k1 = -p.c1 * p.c2; p.k2 = -p.c1; break;       // -c1 * c2 * w, -c1 * bb
+    case CodePD: p.k1 = p.c1 * p.c2; break;                       // c1 * c2 * w
+    case CodePI: p.k2 = -p.c1; break;                             // -c1 / (c2 * w)
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double w0 = kTwoPi * p.c2, dw = kTwoPi * p.c3;
+      p.k1 = w0 * w0;
+      p.k2 = dw;
+      p.k3 = p.c1 * dw;       // c1 * dw * w * n, c1 * dw / o
+      p.k4 = p.c1 * dw * dw;  // c1 * dw * dw * w * w
+      break;
+    }
+    default: break;
+  }
+}
+
+// AxisTransfer with the prepared products.
+inline ComplexValue PreparedAxisTransfer(const PreparedBlock& b, long double w) {
+  const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
+  switch (b.Code) {
+    case CodePT1: {
+      const long double cw = c2 * w;
+      const long double d = 1.0L + cw * cw;
+      return {c1 / d, b.k1 * w / d};
+    }
+    case CodeP: return {c1, 0};
+    case CodeI: return {0, -1.0L / (c1 * w)};
+    case CodeD: return {0, c1 * w};
+    case CodeDeadTime: return {c1 * std::cos(c2 * w), -c1 * std::sin(c2 * w)};
+    case CodePID: return {c1, c1 * (c3 * w - 1.0L / (c2 * w))};
+    case CodePI: return {c1, b.k2 / (c2 * w)};
+    case CodePD: return {c1, b.k1 * w};
+    case CodeSampleHold: {
+      const long double m = c1 * w;
+      return {std::sin(m) / m, -(1.0L - std::cos(m)) / m};
+    }
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double dw = b.k2;
+      const long double n = b.k1 - w * w;
+      const long double d = n * n + (dw * w) * (dw * w);
+      if (b.Code == CodeBandPass) return {b.k4 * w * w / d, b.k3 * w * n / d};
+      return {n * n / d, -n * dw * w / d};
+    }
+    default: return {0, 0};
+  }
+}
+
+// 1 / (c * s) as GuardedInverse; pole is set when the squared magnitude lies below the floor.
+inline ComplexValue PreparedInverse(long double c, long double sigma, long double omega, bool& pole) {
+  const long double h = sigma * c, l = omega * c;
+  const long double q = h * h + l * l;
+  pole |= q < kDenominatorFloor;
+  const long double d = Guard(q);
+  return {h / d, -l / d};
+}
+
+// PlaneTransfer with the prepared products; pole as AtBlockPole tells it for this block.
+inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double sigma, long double w, bool& pole) {
+  const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
+  switch (b.Code) {
+    case CodePT1: {
+      const long double a = 1.0L + sigma * c2, bb = w * c2;
+      const long double q = a * a + bb * bb;
+      pole |= q < kDenominatorFloor;
+      const long double d = Guard(q);
+      return {c1 * a / d, b.k2 * bb / d};
+    }
+    case CodeP: return {c1, 0};
+    case CodeI: return PreparedInverse(c1, sigma, w, pole);
+    case CodeD: return {c1 * sigma, c1 * w};
+    case CodeDeadTime: {
+      const long double e = c1 * std::exp(-sigma * c2);
+      return {e * std::cos(w * c2), -e * std::sin(w * c2)};
+    }
+    case CodePID: {
+      const ComplexValue inv = PreparedInverse(c2, sigma, w, pole);
+      return {c1 * (1.0L + inv.re + c3 * sigma), c1 * (inv.im + c3 * w)};
+    }
+    case CodePI: {
+      const ComplexValue inv = PreparedInverse(c2, sigma, w, pole);
+      return {c1 * (1.0L + inv.re), c1 * inv.im};
+    }
+    case CodePD: return {c1 * (1.0L + c2 * sigma), b.k1 * w};
+    case CodeSampleHold: {
+      const long double h = sigma * c1, m = w * c1;
+      const long double e0 = std::exp(-h);
+      const long double t = 1.0L - e0 * std::cos(m), e = e0 * std::sin(m);
+      const long double d = Guard(h * h + m * m);
+      return {(h * t + m * e) / d, (h * e - m * t) / d};
+    }
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double dw = b.k2;
+      const long double g = sigma * sigma - w * w + dw * sigma + b.k1;
+      const long double m = 2.0L * sigma + dw;
+      const long double q = g * g + w * w * m * m;
+      pole |= q < kDenominatorFloor;
+      const long double o = Guard(q);
+      const long double h = b.k3 / o;
+      const ComplexValue bp{h * (sigma * g + w * w * m), h * w * (g - sigma * m)};
+      if (b.Code == CodeBandPass) return bp;
+      return {1.0L - bp.re, -bp.im};
+    }
+    default: return {0, 0};
+  }
+}
+
+// Only the pole test of a block whose value no row uses.
+inline bool PreparedPole(const PreparedBlock& b, long double sigma, long double w) {
+  bool pole = false;
+  switch (b.Code) {
+    case CodePT1:
+    case CodeI:
+    case CodePID:
+    case CodePI:
+    case CodeBandPass:
+    case CodeBandStop: PreparedPlaneTransfer(b, sigma, w, pole); break;
+    default: break;
+  }
+  return pole;
+}
+
 // Row i of the equations: e_i - sum c * G_i(s) at the source columns, r_i = 1 for the input
-// block. Source numbers outside 1..n name no unknown and are passed over.
+// block. Source numbers outside 1..n name no unknown and were left out in the preparation. Only
+// the written entries are stored; every other entry is +0.
 template <typename Row>
-void BuildRow(const ModelBlock& b, int32_t i, int32_t n, const ComplexValue& g, Row& row, ComplexValue& r) {
-  // All-zero bytes are +0.0 in the 80-bit format.
-  std::memset(static_cast<void*>(row.data()), 0, sizeof(ComplexValue) * static_cast<size_t>(n));
-  row[i] = {1, 0};
-  r = ComplexValue{};
+inline void BuildPreparedRow(const PreparedBlock& b, int32_t i, const ComplexValue& g, Row& row, uint64_t& written,
+                             ComplexValue& r) {
+  row[static_cast<size_t>(i)] = {1, 0};
+  written = uint64_t{1} << i;
   if (b.Code == CodeInput) {
     r = {1, 0};
     return;
   }
-  const int32_t count = std::clamp(b.InputCount, 0, kMaxBlockInputs);
-  for (int32_t k = 1; k <= count; ++k) {
-    const int32_t q = b.Sources[k];
-    const int32_t u = std::abs(q);
-    if (u < 1 || u > n) continue;
-    if (q > 0)
-      row[u - 1] = row[u - 1] - g;
+  r = ComplexValue{};
+  for (int32_t k = 0; k < b.TermCount; ++k) {
+    const int32_t c = b.Column[static_cast<size_t>(k)];
+    ComplexValue& e = row[static_cast<size_t>(c)];
+    if (!(written >> c & 1)) {
+      e = ComplexValue{};
+      written |= uint64_t{1} << c;
+    }
+    e = b.Subtracted[static_cast<size_t>(k)] ? e - g : e + g;
+  }
+}
+
+inline bool IsZero(const ComplexValue& a) { return a.re == 0 && a.im == 0; }
+inline bool IsFinitePair(const ComplexValue& a) { return std::isfinite(a.re) && std::isfinite(a.im); }
+
+// Entries of the equations are never -0: a sum is -0 only when both terms are, and the rows start
+// from +0 and 1. So with a finite factor f the update t + f * 0 gives back t's bits, and a row
+// takes part only through its written entries. A factor that is not finite turns zeros into NaN:
+// then the whole rest of both rows is written out and updated.
+template <typename Row>
+inline void WriteOutRest(Row& row, uint64_t& written, int32_t after, int32_t n) {
+  for (int32_t c = after + 1; c < n; ++c)
+    if (!(written >> c & 1)) row[static_cast<size_t>(c)] = ComplexValue{};
+  written |= ~uint64_t{0} << (after + 1) & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1);
+}
+
+// target := target + f * pivotRow (sweepOrder: f * pivotRow + target) over the columns after col;
+// columns up to col are not read again.
+template <bool sweepOrder, typename Row>
+inline void EliminateRow(const ComplexValue& f, Row& pr, uint64_t& prWritten, Row& target, uint64_t& targetWritten,
+                         int32_t col, int32_t n) {
+  if (!IsFinitePair(f)) {
+    WriteOutRest(pr, prWritten, col, n);
+    WriteOutRest(target, targetWritten, col, n);
+  }
+  for (uint64_t bits = prWritten & (~uint64_t{0} << col << 1); bits != 0; bits &= bits - 1) {
+    const int32_t c = __builtin_ctzll(bits);
+    ComplexValue& t = target[static_cast<size_t>(c)];
+    if (!(targetWritten >> c & 1)) {
+      t = ComplexValue{};
+      targetWritten |= uint64_t{1} << c;
+    }
+    if constexpr (sweepOrder)
+      t = f * pr[static_cast<size_t>(c)] + t;
     else
-      row[u - 1] = row[u - 1] + g;
+      t = t + f * pr[static_cast<size_t>(c)];
   }
 }
 
@@ -146,77 +324,125 @@ ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long doub
   return guarded ? PlaneTransfer(block, sigma, omega) : AxisTransfer(block, omega);
 }
 
+void PrepareModel(const FrequencyModel& model, PreparedModel& p) {
+  const int32_t n = std::clamp(model.BlockCount, 0, kMaxModelBlocks);
+  const size_t bytes = sizeof(ModelBlock) * static_cast<size_t>(n);
+  if (p.Valid && p.BlockCount == n && std::memcmp(p.Source.data(), &model.Blocks[1], bytes) == 0) return;
+  p.BlockCount = n;
+  std::memcpy(static_cast<void*>(p.Source.data()), &model.Blocks[1], bytes);
+  for (int32_t i = 0; i < n; ++i) PrepareBlock(model.Blocks[static_cast<size_t>(i + 1)], n, p.Blocks[static_cast<size_t>(i)]);
+  p.Valid = true;
+}
+
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
   const int32_t n = model.BlockCount;
   if (n < 1 || n > kMaxModelBlocks) {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     return {nan, nan};
   }
+  PrepareModel(model, s.prepared);
   for (int32_t i = 0; i < n; ++i) {
-    const ModelBlock& b = model.Blocks[i + 1];
-    const ComplexValue g = b.Code == CodeInput ? ComplexValue{} : AxisTransfer(b, omega);
-    BuildRow(b, i, n, g, s.m[i], s.r[i]);
+    const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
+    // A row without sources does not use its block's value.
+    const ComplexValue g =
+        b.Code == CodeInput || b.TermCount == 0 ? ComplexValue{} : PreparedAxisTransfer(b, omega);
+    BuildPreparedRow(b, i, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
+                     s.r[static_cast<size_t>(i)]);
   }
   for (int32_t v = 0; v + 1 < n; ++v) {
-    const ComplexValue pivot{-s.m[v][v].re, -s.m[v][v].im};
-    const auto& pr = s.m[v];
+    auto& pr = s.m[static_cast<size_t>(v)];
+    const ComplexValue pivot{-pr[static_cast<size_t>(v)].re, -pr[static_cast<size_t>(v)].im};
     for (int32_t w = v + 1; w < n; ++w) {
-      auto& row = s.m[w];
+      auto& row = s.m[static_cast<size_t>(w)];
       // A row whose entry is exactly 0 would only gain zeros; passing it over keeps a zero pivot
       // from spoiling rows it has nothing to do with.
-      if (row[v].re == 0 && row[v].im == 0) continue;
-      const ComplexValue f = row[v] / pivot;
-      for (int32_t col = v; col < n; ++col) row[col] = f * pr[col] + row[col];
-      s.r[w] = f * s.r[v] + s.r[w];
+      if (!(s.written[static_cast<size_t>(w)] >> v & 1) || IsZero(row[static_cast<size_t>(v)])) continue;
+      const ComplexValue f = row[static_cast<size_t>(v)] / pivot;
+      EliminateRow<true>(f, pr, s.written[static_cast<size_t>(v)], row, s.written[static_cast<size_t>(w)], v, n);
+      s.r[static_cast<size_t>(w)] = f * s.r[static_cast<size_t>(v)] + s.r[static_cast<size_t>(w)];
     }
   }
-  return (ComplexValue{1, 0} / s.m[n - 1][n - 1]) * s.r[n - 1];
+  // The diagonal entry is written when the row is built.
+  return (ComplexValue{1, 0} / s.m[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)]) *
+         s.r[static_cast<size_t>(n - 1)];
 }
 
-SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma,
-                       long double omega) {
+SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega,
+                       bool* atBlockPole) {
   const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
+  if (atBlockPole) *atBlockPole = false;
   if (n < 1) return s.status = SolveStatus::NoUnknowns;
+  PrepareModel(model, s.prepared);
+  bool pole = false;
   for (int32_t i = 0; i < n; ++i) {
-    const ModelBlock& b = model.Blocks[i + 1];
-    const ComplexValue g = b.Code == CodeInput ? ComplexValue{} : PlaneTransfer(b, sigma, omega);
-    BuildRow(b, i, n, g, s.m[i], s.r[i]);
-    s.rowOf[i] = i;
+    const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
+    ComplexValue g{};
+    if (b.Code != CodeInput) {
+      if (b.TermCount > 0)
+        g = PreparedPlaneTransfer(b, sigma, omega, pole);
+      else if (atBlockPole)
+        pole |= PreparedPole(b, sigma, omega);
+    }
+    BuildPreparedRow(b, i, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
+                     s.r[static_cast<size_t>(i)]);
+    s.rowOf[static_cast<size_t>(i)] = i;
   }
-  auto row = [&](int32_t logical) -> auto& { return s.m[s.rowOf[logical]]; };
-  auto rhs = [&](int32_t logical) -> ComplexValue& { return s.r[s.rowOf[logical]]; };
+  if (atBlockPole) *atBlockPole = pole;
+  auto physical = [&](int32_t logical) { return static_cast<size_t>(s.rowOf[static_cast<size_t>(logical)]); };
+  // |entry|^2, +0 for an entry never written, as SquaredMagnitude gives for +0.
+  auto squaredAt = [&](size_t p, int32_t c) -> long double {
+    return s.written[p] >> c & 1 ? SquaredMagnitude(s.m[p][static_cast<size_t>(c)]) : 0.0L;
+  };
 
   if (n == 1) {
-    if (SquaredMagnitude(row(0)[0]) < kSquaredFloor) return s.status = SolveStatus::Singular;
-    s.solution[0] = rhs(0) / row(0)[0];
+    if (SquaredMagnitude(s.m[0][0]) < kSquaredFloor) return s.status = SolveStatus::Singular;
+    s.solution[0] = s.r[0] / s.m[0][0];
     return s.status = SolveStatus::Solved;
   }
   SolveStatus status = SolveStatus::Solved;
+  std::array<long double, kMaxModelBlocks> squared;  // |row(w)[col]|^2 by logical row
   for (int32_t col = 0; col + 1 < n && status == SolveStatus::Solved; ++col) {
+    const size_t c = static_cast<size_t>(col);
     int32_t best = col;
-    for (int32_t w = col + 1; w < n; ++w)
-      if (SquaredMagnitude(row(w)[col]) > SquaredMagnitude(row(best)[col])) best = w;
+    long double bestSquared = squared[c] = squaredAt(physical(col), col);
+    for (int32_t w = col + 1; w < n; ++w) {
+      const long double q = squared[static_cast<size_t>(w)] = squaredAt(physical(w), col);
+      if (q > bestSquared) {
+        best = w;
+        bestSquared = q;
+      }
+    }
     if (best == col) {
-      if (std::sqrt(SquaredMagnitude(row(col)[col])) < kPivotFloor) {
+      if (std::sqrt(bestSquared) < kPivotFloor) {
         status = SolveStatus::Singular;
         break;
       }
     } else {
-      std::swap(s.rowOf[col], s.rowOf[best]);
+      std::swap(s.rowOf[c], s.rowOf[static_cast<size_t>(best)]);
+      squared[static_cast<size_t>(best)] = squared[c];
     }
-    const auto& pr = row(col);
-    const ComplexValue pivot = pr[col];
+    // The pivot is written: its square is positive (or NaN) here.
+    const size_t pp = physical(col);
+    auto& pr = s.m[pp];
+    const ComplexValue pivot = pr[c];
     for (int32_t w = col + 1; w < n; ++w) {
-      auto& target = row(w);
-      if (!(SquaredMagnitude(target[col]) > kSquaredFloor)) continue;
-      const ComplexValue q = target[col] / pivot;
+      if (!(squared[static_cast<size_t>(w)] > kSquaredFloor)) continue;
+      const size_t tp = physical(w);
+      auto& target = s.m[tp];
+      const ComplexValue q = target[c] / pivot;
       const ComplexValue f{-q.re, -q.im};
-      for (int32_t k = 0; k < n; ++k) target[k] = target[k] + f * pr[k];
-      rhs(w) = rhs(w) + f * rhs(col);
+      EliminateRow<false>(f, pr, s.written[pp], target, s.written[tp], col, n);
+      s.r[tp] = s.r[tp] + f * s.r[pp];
     }
   }
-  if (SquaredMagnitude(row(n - 1)[n - 1]) < kSquaredFloor) status = SolveStatus::Singular;
-  if (status == SolveStatus::Solved) s.solution[n - 1] = rhs(n - 1) / row(n - 1)[n - 1];
+  const size_t last = physical(n - 1);
+  const size_t lc = static_cast<size_t>(n - 1);
+  if (!(s.written[last] >> lc & 1)) {
+    s.m[last][lc] = ComplexValue{};
+    s.written[last] |= uint64_t{1} << lc;
+  }
+  if (SquaredMagnitude(s.m[last][lc]) < kSquaredFloor) status = SolveStatus::Singular;
+  if (status == SolveStatus::Solved) s.solution[lc] = s.r[last] / s.m[last][lc];
   return s.status = status;
 }
 

@@ -49,11 +49,38 @@ bool IsDefined(ComplexValue a);
 ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long double omega, bool guarded);
 
 // ---------------------------------------------------------------------------------------------
+// The frequency-independent part of the equations, worked out once per model: the signed source
+// columns of every row and the products of coefficients the formulas start with. Both storages
+// keep one and rebuild it only when the blocks differ byte for byte from the ones it was made of.
+
+struct PreparedBlock {
+  int32_t Code = CodeNone;
+  int32_t TermCount = 0;                            // source columns inside 1..n, in order
+  std::array<int32_t, kMaxBlockInputs> Column{};    // 0-based
+  std::array<bool, kMaxBlockInputs> Subtracted{};   // positive source: the row loses c * G
+  long double c1 = 0, c2 = 0, c3 = 0;
+  long double k1 = 0, k2 = 0, k3 = 0, k4 = 0;       // per code, see PrepareBlock
+};
+
+struct PreparedModel {
+  int32_t BlockCount = 0;  // min(model.BlockCount, 60); 0 before the first preparation
+  std::array<ModelBlock, kMaxModelBlocks> Source{};  // the blocks 1..n it was made of
+  std::array<PreparedBlock, kMaxModelBlocks> Blocks{};
+  bool Valid = false;
+};
+
+// Makes prepared match the model (BlockCount and Blocks[1..n]); a no-op when it already does.
+void PrepareModel(const FrequencyModel& model, PreparedModel& prepared);
+
+// ---------------------------------------------------------------------------------------------
 // Sweep evaluation
 
 struct SweepStorage {
   std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;  // [row][col], 0-based
   std::array<ComplexValue, kMaxModelBlocks> r;
+  // Bit c: entry c of the row has been written; the others are zero and hold no value.
+  std::array<uint64_t, kMaxModelBlocks> written;
+  PreparedModel prepared;
 };
 
 // G(j*omega) for omega > 0 (rad/s). A zero pivot, a zero divisor in a block's formula (an I block
@@ -76,12 +103,16 @@ struct PointSolverStorage {
   // (0 after construction).
   std::array<ComplexValue, kMaxModelBlocks> solution{};
   SolveStatus status = SolveStatus::Solved;
+  std::array<uint64_t, kMaxModelBlocks> written;  // by physical row, as in SweepStorage
+  PreparedModel prepared;
 };
 
 // Builds the equations at s = sigma + j*omega (rad/s) and solves for the last unknown. On Solved
-// the value is storage.solution[BlockCount - 1]; otherwise the solution is untouched.
+// the value is storage.solution[BlockCount - 1]; otherwise the solution is untouched. atBlockPole,
+// when given, receives whether a block's own squared-magnitude denominator is below the floor
+// there (the sample-and-hold's removable zero at s = 0 not counted).
 SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
-                       long double omega);
+                       long double omega, bool* atBlockPole = nullptr);
 
 // Progress labels: the caption of lb_aktwerte_Cap ("  0.00 + j   6.28") and of LB_G.
 using PointProgressFn = std::function<void(const std::string& position, const std::string& value)>;

@@ -287,11 +287,12 @@ bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) 
 
 long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                              long double omega, ComplexValue* value) {
-  const SolveStatus status = SolvePoint(model, storage, sigma, omega);
+  bool atPole = false;
+  const SolveStatus status = SolvePoint(model, storage, sigma, omega, &atPole);
   const int32_t last = std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1;
   const ComplexValue g = storage.solution[static_cast<size_t>(last)];
   if (value) *value = g;
-  if (status != SolveStatus::Solved || AtBlockPole(model, sigma, omega)) return kSurfaceHeightCap;
+  if (status != SolveStatus::Solved || atPole) return kSurfaceHeightCap;
   const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
   // An overflow (infinity or NaN) stands for a pole as well.
   return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;

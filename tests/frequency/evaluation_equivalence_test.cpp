@@ -236,7 +236,9 @@ void ExpectSameGridFiles(const FrequencyModel& m, const SurfaceGridRequest& q, c
   ASSERT_EQ(got.progress.size(), expected.progress.size()) << what;
   for (size_t k = 0; k < got.progress.size(); ++k) {
     ASSERT_EQ(got.progress[k].first, expected.progress[k].first) << what;
-    if (q.threads == 1) ASSERT_EQ(got.progress[k].second, expected.progress[k].second) << what;
+    if (q.threads == 1) {
+      ASSERT_EQ(got.progress[k].second, expected.progress[k].second) << what;
+    }
   }
 }
 
