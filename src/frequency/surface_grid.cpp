@@ -66,22 +66,64 @@ GridAxes GridCoordinates(const SurfaceGridRequest& r) {
   return a;
 }
 
-void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const GridAxes& axes, int32_t i,
-                int64_t firstIndex, bool withProgress, PointSolverStorage& storage, RowOutput& out) {
+// The text of a line is sigma, frequency and height, each 12 characters, and the two indices;
+// sigma and j repeat in every row and frequency and i along it, so their texts are made once.
+struct AxisTexts {
+  std::vector<std::string> sigma, j;  // [0..n-1]
+};
+
+void AppendSurfaceReal(std::string& out, long double value);
+void AppendIndex(std::string& out, int32_t v);
+
+AxisTexts MakeAxisTexts(const GridAxes& axes, int32_t n) {
+  AxisTexts t;
+  t.sigma.resize(static_cast<size_t>(n));
+  t.j.resize(static_cast<size_t>(n));
+  for (int32_t j = 1; j <= n; ++j) {
+    AppendSurfaceReal(t.sigma[static_cast<size_t>(j - 1)], axes.sigma[static_cast<size_t>(j - 1)]);
+    AppendIndex(t.j[static_cast<size_t>(j - 1)], j);
+  }
+  return t;
+}
+
+void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const GridAxes& axes,
+                const AxisTexts& texts, int32_t i, int64_t firstIndex, bool withProgress, PointSolverStorage& storage,
+                RowOutput& out) {
   const int32_t n = r.n;
   out.records.assign(static_cast<size_t>(n) * kSurfaceRecordSize, 0);
   out.text.clear();
   out.progress.clear();
   const long double f = axes.freq[static_cast<size_t>(i - 1)];
+  // "  frequency  " and "  i  ", the parts of every line of the row.
+  std::string middle = "  ", tail = "  ";
+  AppendSurfaceReal(middle, f);
+  middle += "  ";
+  AppendIndex(tail, i);
+  tail += "  ";
+  std::string height;
+  long double lastHeight = 0;
+  bool haveHeight = false;
   for (int32_t j = 1; j <= n; ++j) {
     const long double s = axes.sigma[static_cast<size_t>(j - 1)];
     const long double sigma = s * r.unitFactor, omega = f * r.unitFactor;
     ComplexValue g;
-    long double height = SurfaceMagnitude(model, storage, sigma, omega, &g);
-    if (height > r.poleLimit) height = r.poleLimit;
-    const SurfaceRecord rec{s, f, height, i, j};
+    long double h = SurfaceMagnitude(model, storage, sigma, omega, &g);
+    if (h > r.poleLimit) h = r.poleLimit;
+    const SurfaceRecord rec{s, f, h, i, j};
     EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
-    AppendSurfaceTextLine(out.text, rec);
+    // Heights repeat where the surface is cut off at the pole limit.
+    if (!haveHeight || std::memcmp(&h, &lastHeight, 10) != 0) {
+      height.clear();
+      AppendSurfaceReal(height, h);
+      lastHeight = h;
+      haveHeight = true;
+    }
+    out.text += texts.sigma[static_cast<size_t>(j - 1)];
+    out.text += middle;
+    out.text += height;
+    out.text += tail;
+    out.text += texts.j[static_cast<size_t>(j - 1)];
+    out.text += "\r\n";
     const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
     if (withProgress && index % 40 == 0)
       out.progress.emplace_back(PointPositionCaption(sigma, omega), PointValueCaption(g));
@@ -145,6 +187,17 @@ bool ScaledDigits(long double a, int e, long double& x) {
   return false;
 }
 
+// ilogb without the library call for normal 80-bit reals: the biased exponent field.
+int BinaryExponent(long double a) {
+  unsigned char bytes[10];
+  std::memcpy(bytes, &a, sizeof bytes);
+  uint64_t mantissa = 0;
+  std::memcpy(&mantissa, bytes, 8);
+  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+  if (biased == 0 || !(mantissa >> 63)) return std::ilogb(a);
+  return biased - 16383;
+}
+
 void AppendPrinted(std::string& out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
@@ -170,7 +223,7 @@ void AppendSurfaceReal(std::string& out, long double value) {
   long double r = 0;
   if (a != 0) {
     // floor(log10 2 * binary exponent), a first guess the loop below corrects.
-    const int binary = std::ilogb(a);
+    const int binary = BinaryExponent(a);
     e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
     long double x = 0;
     for (int tries = 0; tries < 3; ++tries) {
@@ -316,12 +369,15 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     return false;
   }
   const GridAxes axes = GridCoordinates(request);
+  const AxisTexts texts = MakeAxisTexts(axes, n);
   const int64_t firstIndex = lastPointIndex;
   const bool withProgress = static_cast<bool>(progress);
 
-  const int32_t roundRows = static_cast<int32_t>(std::clamp<int64_t>(kPointsPerRound / n, 1, n));
+  int32_t roundRows = static_cast<int32_t>(std::clamp<int64_t>(kPointsPerRound / n, 1, n));
   int32_t threads = request.threads > 0 ? request.threads : static_cast<int32_t>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, roundRows);
+  // One thread writes each row as it is done, through one reused buffer.
+  if (threads == 1) roundRows = 1;
 
   std::vector<RowOutput> rows(static_cast<size_t>(roundRows));
   std::atomic<int32_t> nextRow{0};
@@ -331,7 +387,7 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
 
   auto work = [&](PointSolverStorage& storage) {
     for (int32_t r; (r = nextRow.fetch_add(1)) < roundEnd - roundBegin;)
-      ComputeRow(model, request, axes, roundBegin + r, firstIndex, withProgress, storage,
+      ComputeRow(model, request, axes, texts, roundBegin + r, firstIndex, withProgress, storage,
                  rows[static_cast<size_t>(r)]);
   };
   // The helpers wait for a round, work through its rows and meet the caller at its end.
