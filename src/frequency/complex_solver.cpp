@@ -274,7 +274,6 @@ inline void BuildPreparedRow(const PreparedBlock& b, int32_t i, const ComplexVal
 }
 
 inline bool IsZero(const ComplexValue& a) { return a.re == 0 && a.im == 0; }
-inline bool IsFinitePair(const ComplexValue& a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 
 // Entries of the equations are never -0: a sum is -0 only when both terms are, and the rows start
 // from +0 and 1. So with a finite factor f the update t + f * 0 gives back t's bits, and a row
@@ -292,7 +291,7 @@ inline void WriteOutRest(Row& row, uint64_t& written, int32_t after, int32_t n) 
 template <bool sweepOrder, typename Row>
 inline void EliminateRow(const ComplexValue& f, Row& pr, uint64_t& prWritten, Row& target, uint64_t& targetWritten,
                          int32_t col, int32_t n) {
-  if (!IsFinitePair(f)) {
+  if (!IsDefined(f)) {
     WriteOutRest(pr, prWritten, col, n);
     WriteOutRest(target, targetWritten, col, n);
   }
@@ -317,8 +316,6 @@ std::string Fixed62(long double v) {
 }
 
 }  // namespace
-
-bool IsDefined(ComplexValue a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 
 ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long double omega, bool guarded) {
   return guarded ? PlaneTransfer(block, sigma, omega) : AxisTransfer(block, omega);

@@ -13,9 +13,13 @@
 //
 // Both read the model and nothing else and keep all working storage in the object the caller
 // passes in, so separate storage objects may be used from separate threads at the same time.
+// Rows hold only the entries written so far and are eliminated over those alone, which gives the
+// same bits as the dense elimination (the reasoning is at EliminateRow); the matrix in
+// the storage is therefore not the dense one and only the results are meant to be read.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +46,7 @@ inline ComplexValue operator/(ComplexValue a, ComplexValue b) {
 }
 inline long double SquaredMagnitude(ComplexValue a) { return a.re * a.re + a.im * a.im; }
 // Both parts finite.
-bool IsDefined(ComplexValue a);
+inline bool IsDefined(ComplexValue a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 
 // The transfer function of one block at s = sigma + j*omega; guarded selects the point variant
 // (squared-magnitude denominators at least 1e-99). Codes without a function give 0.
