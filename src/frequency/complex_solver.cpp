@@ -265,15 +265,24 @@ inline void BuildPreparedRow(const PreparedBlock& b, int32_t i, const ComplexVal
   for (int32_t k = 0; k < b.TermCount; ++k) {
     const int32_t c = b.Column[static_cast<size_t>(k)];
     ComplexValue& e = row[static_cast<size_t>(c)];
-    if (!(written >> c & 1)) {
-      e = ComplexValue{};
-      written |= uint64_t{1} << c;
-    }
-    e = b.Subtracted[static_cast<size_t>(k)] ? e - g : e + g;
+    // A fresh entry starts from a zero in registers: an 80-bit real stored and at once loaded
+    // again waits for the store.
+    const ComplexValue before = written >> c & 1 ? e : ComplexValue{};
+    written |= uint64_t{1} << c;
+    e = b.Subtracted[static_cast<size_t>(k)] ? before - g : before + g;
   }
 }
 
 inline bool IsZero(const ComplexValue& a) { return a.re == 0 && a.im == 0; }
+
+// a / b as operator/ computes it; a divisor of exactly 1 (a pivot of +-1, as rows start with)
+// returns every numerator unchanged, so those two divisions are left out.
+inline ComplexValue Quotient(const ComplexValue& a, const ComplexValue& b) {
+  const long double d = b.re * b.re + b.im * b.im;
+  const long double re = a.re * b.re + a.im * b.im, im = a.im * b.re - a.re * b.im;
+  if (d == 1) return {re, im};
+  return {re / d, im / d};
+}
 
 // Entries of the equations are never -0: a sum is -0 only when both terms are, and the rows start
 // from +0 and 1. So with a finite factor f the update t + f * 0 gives back t's bits, and a row
@@ -298,14 +307,12 @@ inline void EliminateRow(const ComplexValue& f, Row& pr, uint64_t& prWritten, Ro
   for (uint64_t bits = prWritten & (~uint64_t{0} << col << 1); bits != 0; bits &= bits - 1) {
     const int32_t c = __builtin_ctzll(bits);
     ComplexValue& t = target[static_cast<size_t>(c)];
-    if (!(targetWritten >> c & 1)) {
-      t = ComplexValue{};
-      targetWritten |= uint64_t{1} << c;
-    }
+    const ComplexValue before = targetWritten >> c & 1 ? t : ComplexValue{};
+    targetWritten |= uint64_t{1} << c;
     if constexpr (sweepOrder)
-      t = f * pr[static_cast<size_t>(c)] + t;
+      t = f * pr[static_cast<size_t>(c)] + before;
     else
-      t = t + f * pr[static_cast<size_t>(c)];
+      t = before + f * pr[static_cast<size_t>(c)];
   }
 }
 
@@ -354,7 +361,7 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
       // A row whose entry is exactly 0 would only gain zeros; passing it over keeps a zero pivot
       // from spoiling rows it has nothing to do with.
       if (!(s.written[static_cast<size_t>(w)] >> v & 1) || IsZero(row[static_cast<size_t>(v)])) continue;
-      const ComplexValue f = row[static_cast<size_t>(v)] / pivot;
+      const ComplexValue f = Quotient(row[static_cast<size_t>(v)], pivot);
       EliminateRow<true>(f, pr, s.written[static_cast<size_t>(v)], row, s.written[static_cast<size_t>(w)], v, n);
       s.r[static_cast<size_t>(w)] = f * s.r[static_cast<size_t>(v)] + s.r[static_cast<size_t>(w)];
     }
@@ -426,7 +433,7 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long 
       if (!(squared[static_cast<size_t>(w)] > kSquaredFloor)) continue;
       const size_t tp = physical(w);
       auto& target = s.m[tp];
-      const ComplexValue q = target[c] / pivot;
+      const ComplexValue q = Quotient(target[c], pivot);
       const ComplexValue f{-q.re, -q.im};
       EliminateRow<false>(f, pr, s.written[pp], target, s.written[tp], col, n);
       s.r[tp] = s.r[tp] + f * s.r[pp];
