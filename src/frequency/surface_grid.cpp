@@ -1,5 +1,10 @@
 #include "frequency/surface_grid.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -514,12 +519,38 @@ bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long do
   return true;
 }
 
+SurfacePointFile::~SurfacePointFile() {
+  if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
+}
+
 bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error) {
-  file.in = std::ifstream(binaryPath, std::ios::binary);
+  if (file.bytes) ::munmap(const_cast<unsigned char*>(file.bytes), file.size);
+  file.bytes = nullptr;
+  file.size = 0;
   file.n = n;
-  file.failed = !file.in;
-  if (file.failed) error = "cannot read " + binaryPath;
-  return !file.failed;
+  file.failed = true;
+  const int fd = ::open(binaryPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + binaryPath;
+    return false;
+  }
+  struct stat st {};
+  const size_t wanted = static_cast<size_t>(n > 0 ? n : 0) * static_cast<size_t>(n > 0 ? n : 0) * kSurfaceRecordSize;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) < wanted || wanted == 0) {
+    ::close(fd);
+    error = "cannot read " + binaryPath;
+    return false;
+  }
+  void* map = ::mmap(nullptr, wanted, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    error = "cannot read " + binaryPath;
+    return false;
+  }
+  file.bytes = static_cast<const unsigned char*>(map);
+  file.size = wanted;
+  file.failed = false;
+  return true;
 }
 
 SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
@@ -527,14 +558,8 @@ SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
     file.failed = true;
     return {};
   }
-  const std::streamoff at =
-      (static_cast<std::streamoff>(i - 1) * file.n + (j - 1)) * static_cast<std::streamoff>(kSurfaceRecordSize);
-  unsigned char rec[kSurfaceRecordSize];
-  file.in.seekg(at);
-  if (!file.in.read(reinterpret_cast<char*>(rec), kSurfaceRecordSize)) {
-    file.failed = true;
-    return {};
-  }
+  const size_t at = (static_cast<size_t>(i - 1) * file.n + (j - 1)) * kSurfaceRecordSize;
+  const unsigned char* rec = file.bytes + at;
   const SurfaceRecord r = DecodeSurfaceRecord(rec);
   return {r.x, r.y, r.z};
 }

@@ -97,8 +97,15 @@ bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long do
 
 // The normalized points of the file for DrawSurface, read as the drawing asks for them. A point
 // that cannot be read is (0, 0, 0) and marks the reader failed.
+// The binary file mapped into memory: the drawing reads its points curve by curve in any order, and
+// a read per point would cost a system call each.
 struct SurfacePointFile {
-  std::ifstream in;
+  SurfacePointFile() = default;
+  SurfacePointFile(const SurfacePointFile&) = delete;
+  SurfacePointFile& operator=(const SurfacePointFile&) = delete;
+  ~SurfacePointFile();
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
   int32_t n = 0;
   bool failed = false;
 };

@@ -122,6 +122,33 @@ TEST(SurfaceRecordFormat, RecordBytesAreLittleEndianRealsZeroBytesAndIndices) {
   EXPECT_EQ(back.j, 258);
 }
 
+TEST(SurfacePoints, AreReadFromTheMappedFileAndAShortFileIsRefused) {
+  TestFolder folder("tavo_surface_points");
+  const std::string path = (folder.path / "points.dpl").string();
+  std::string bytes;
+  for (int32_t i = 1; i <= 2; ++i)
+    for (int32_t j = 1; j <= 2; ++j) {
+      unsigned char rec[kSurfaceRecordSize];
+      EncodeSurfaceRecord({0.25L * i, 0.5L * j, 0.125L * (i + j), i, j}, rec);
+      bytes.append(reinterpret_cast<const char*>(rec), kSurfaceRecordSize);
+    }
+  WriteFileBytes(path, bytes);
+  std::string error;
+  SurfacePointFile points;
+  ASSERT_TRUE(OpenSurfacePoints(points, path, 2, error)) << error;
+  const SurfacePoint3 p = ReadSurfacePoint(points, 2, 1);
+  EXPECT_EQ(p.x, 0.5L);
+  EXPECT_EQ(p.y, 0.5L);
+  EXPECT_EQ(p.z, 0.375L);
+  ReadSurfacePoint(points, 3, 1);  // outside the grid
+  EXPECT_TRUE(points.failed);
+  // A file shorter than the grid it claims to hold would fault when mapped: it is refused.
+  SurfacePointFile tooShort;
+  EXPECT_FALSE(OpenSurfacePoints(tooShort, path, 3, error));
+  SurfacePointFile missing;
+  EXPECT_FALSE(OpenSurfacePoints(missing, (folder.path / "none.dpl").string(), 2, error));
+}
+
 TEST(SurfaceGrid, TwoPointsPerAxisGiveTheFourCornersByFrequencyThenSigma) {
   TestFolder folder("tavo_surface_grid");
   const GridRun r = RunGrid(folder, SingleBlock(CodePT1, {2.0, 1.0}), Request(2, -4, 0, 0, 4));
