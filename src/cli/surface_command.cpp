@@ -67,11 +67,6 @@ const char* kSurfaceUsage =
     "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
     "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar.\n";
 
-// The program's two console lines when the surface command refuses a model.
-const char* kRefusedConsoleLines =
-    "System ist nicht durch Frequenzgang darstellbar,\n"
-    "bzw. Block noch nicht implementiert!!! \n";
-
 struct SurfaceOptions {
   std::string file;
   TransferWords cells;
@@ -215,7 +210,7 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
     case ModelFromFile::Unusable: return kExitUsage;
     case ModelFromFile::Refused:
       // The builder leaves the ranges the panel set.
-      if (!WriteStandardOutput(kRefusedConsoleLines)) return kExitUsage;
+      if (!WriteStandardOutput(kSurfaceRefusedConsoleLines)) return kExitUsage;
       return kExitProblem;
   }
 

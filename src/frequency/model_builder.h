@@ -56,6 +56,10 @@ constexpr const char* kTooManyConnectionsMessage =
     "Zu viele Verbindungen f\xFCr den Frequenzgang: h\xF6" "chstens 100!";
 constexpr const char* kTooManyInputsMessage =
     "Zu viele Eing\xE4nge an einem Block f\xFCr den Frequenzgang: h\xF6" "chstens 5!";
+// The two lines the surface command writes to the text console when the model is refused.
+constexpr const char* kSurfaceRefusedConsoleLines =
+    "System ist nicht durch Frequenzgang darstellbar,\n"
+    "bzw. Block noch nicht implementiert!!! \n";
 constexpr const char* kNoOutputElementMessage =
     "Im Ausgangsfeld steht kein \xDC" "bertragungsglied!";
 

@@ -24,9 +24,6 @@ namespace tavo {
 
 namespace {
 
-const char* kRefusedLine1 = "System ist nicht durch Frequenzgang darstellbar,\n";
-const char* kRefusedLine2 = "bzw. Block noch nicht implementiert!!! \n";
-
 // The panel in surface mode until a start with valid entries; false when the window is closed.
 bool RunSurfacePanel(App& app, FrequencyModel& model) {
   Device& d = app.dev;
@@ -157,8 +154,7 @@ void SurfaceCommand(App& app) {
     if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
       ErrorPopup(d, std::string("cannot read ") + kTransferDiagramFile);
     } else if (!BuildFrequencyModel(dwkText, cells, *model, *tables, inform)) {
-      d.host->writeConsole(kRefusedLine1);
-      d.host->writeConsole(kRefusedLine2);
+      d.host->writeConsole(kSurfaceRefusedConsoleLines);
     } else if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
       ErrorPopup(d, error);
     } else {
