@@ -19,94 +19,7 @@ constexpr long double kPivotFloor = 1e-15L;       // |pivot| without a row excha
 constexpr long double kSquaredFloor = 1e-30L;     // |entry|^2 worth eliminating, |M_nn|^2
 constexpr long double kMagnitudeCap = 100.0L;
 
-// The transfer functions on the imaginary axis, denominators unguarded.
-ComplexValue AxisTransfer(const ModelBlock& b, long double w) {
-  const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
-  switch (b.Code) {
-    case CodePT1: {
-      const long double cw = c2 * w;
-      const long double d = 1.0L + cw * cw;
-      return {c1 / d, -c1 * c2 * w / d};
-    }
-    case CodeP: return {c1, 0};
-    case CodeI: return {0, -1.0L / (c1 * w)};
-    case CodeD: return {0, c1 * w};
-    case CodeDeadTime: return {c1 * std::cos(c2 * w), -c1 * std::sin(c2 * w)};
-    case CodePID: return {c1, c1 * (c3 * w - 1.0L / (c2 * w))};
-    case CodePI: return {c1, -c1 / (c2 * w)};
-    case CodePD: return {c1, c1 * c2 * w};
-    case CodeSampleHold: {
-      const long double m = c1 * w;
-      return {std::sin(m) / m, -(1.0L - std::cos(m)) / m};
-    }
-    case CodeBandPass:
-    case CodeBandStop: {
-      const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
-      const long double n = w0 * w0 - w * w;
-      const long double d = n * n + (dw * w) * (dw * w);
-      if (b.Code == CodeBandPass) return {c1 * dw * dw * w * w / d, c1 * dw * w * n / d};
-      return {n * n / d, -n * dw * w / d};
-    }
-    default: return {0, 0};
-  }
-}
-
 long double Guard(long double d) { return std::max(d, kDenominatorFloor); }
-
-// 1 / (c * s) with h = sigma * c and l = omega * c.
-ComplexValue GuardedInverse(long double c, long double sigma, long double omega) {
-  const long double h = sigma * c, l = omega * c;
-  const long double d = Guard(h * h + l * l);
-  return {h / d, -l / d};
-}
-
-// The transfer functions at s = sigma + j*omega with squared-magnitude denominators guarded.
-ComplexValue PlaneTransfer(const ModelBlock& b, long double sigma, long double w) {
-  const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
-  switch (b.Code) {
-    case CodePT1: {
-      const long double a = 1.0L + sigma * c2, bb = w * c2;
-      const long double d = Guard(a * a + bb * bb);
-      return {c1 * a / d, -c1 * bb / d};
-    }
-    case CodeP: return {c1, 0};
-    case CodeI: return GuardedInverse(c1, sigma, w);
-    case CodeD: return {c1 * sigma, c1 * w};
-    case CodeDeadTime: {
-      const long double e = c1 * std::exp(-sigma * c2);
-      return {e * std::cos(w * c2), -e * std::sin(w * c2)};
-    }
-    case CodePID: {
-      const ComplexValue inv = GuardedInverse(c2, sigma, w);
-      return {c1 * (1.0L + inv.re + c3 * sigma), c1 * (inv.im + c3 * w)};
-    }
-    case CodePI: {
-      const ComplexValue inv = GuardedInverse(c2, sigma, w);
-      return {c1 * (1.0L + inv.re), c1 * inv.im};
-    }
-    case CodePD: return {c1 * (1.0L + c2 * sigma), c1 * c2 * w};
-    case CodeSampleHold: {
-      const long double h = sigma * c1, m = w * c1;
-      const long double e0 = std::exp(-h);
-      const long double t = 1.0L - e0 * std::cos(m), e = e0 * std::sin(m);
-      const long double d = Guard(h * h + m * m);
-      return {(h * t + m * e) / d, (h * e - m * t) / d};
-    }
-    case CodeBandPass:
-    case CodeBandStop: {
-      const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
-      // g and m: real part and (divided by omega) imaginary part of s^2 + dw*s + w0^2.
-      const long double g = sigma * sigma - w * w + dw * sigma + w0 * w0;
-      const long double m = 2.0L * sigma + dw;
-      const long double o = Guard(g * g + w * w * m * m);
-      const long double h = c1 * dw / o;
-      const ComplexValue bp{h * (sigma * g + w * w * m), h * w * (g - sigma * m)};
-      if (b.Code == CodeBandPass) return bp;
-      return {1.0L - bp.re, -bp.im};
-    }
-    default: return {0, 0};
-  }
-}
 
 // The products each code's formulas begin with, in the formulas' own order of operations, so that
 // using them changes no rounding.
@@ -142,7 +55,7 @@ void PrepareBlock(const ModelBlock& b, int32_t n, PreparedBlock& p) {
   }
 }
 
-// AxisTransfer with the prepared products.
+// The transfer functions on the imaginary axis, denominators unguarded.
 inline ComplexValue PreparedAxisTransfer(const PreparedBlock& b, long double w) {
   const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
   switch (b.Code) {
@@ -174,7 +87,8 @@ inline ComplexValue PreparedAxisTransfer(const PreparedBlock& b, long double w) 
   }
 }
 
-// 1 / (c * s) as GuardedInverse; pole is set when the squared magnitude lies below the floor.
+// 1 / (c * s) with h = sigma * c and l = omega * c, the squared magnitude guarded; pole is set when
+// it lies below the floor.
 inline ComplexValue PreparedInverse(long double c, long double sigma, long double omega, bool& pole) {
   const long double h = sigma * c, l = omega * c;
   const long double q = h * h + l * l;
@@ -183,7 +97,8 @@ inline ComplexValue PreparedInverse(long double c, long double sigma, long doubl
   return {h / d, -l / d};
 }
 
-// PlaneTransfer with the prepared products; pole as AtBlockPole tells it for this block.
+// The transfer functions at s = sigma + j*omega with squared-magnitude denominators guarded; pole is
+// set when one of them lies below the floor (the point is on the block's own pole).
 inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double sigma, long double w, bool& pole) {
   const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
   switch (b.Code) {
@@ -324,8 +239,10 @@ std::string Fixed62(long double v) {
 
 }  // namespace
 
-ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long double omega, bool guarded) {
-  return guarded ? PlaneTransfer(block, sigma, omega) : AxisTransfer(block, omega);
+bool BlockAtPole(const ModelBlock& block, long double sigma, long double omega) {
+  PreparedBlock p;
+  PrepareBlock(block, 0, p);
+  return PreparedPole(p, sigma, omega);
 }
 
 void PrepareModel(const FrequencyModel& model, PreparedModel& p) {

@@ -48,9 +48,9 @@ inline long double SquaredMagnitude(ComplexValue a) { return a.re * a.re + a.im 
 // Both parts finite.
 inline bool IsDefined(ComplexValue a) { return std::isfinite(a.re) && std::isfinite(a.im); }
 
-// The transfer function of one block at s = sigma + j*omega; guarded selects the point variant
-// (squared-magnitude denominators at least 1e-99). Codes without a function give 0.
-ComplexValue BlockTransfer(const ModelBlock& block, long double sigma, long double omega, bool guarded);
+// One of the block's squared-magnitude denominators lies below 1e-99 at s = sigma + j*omega: the
+// point is on the block's own pole, where its guarded value would be 0.
+bool BlockAtPole(const ModelBlock& block, long double sigma, long double omega);
 
 // ---------------------------------------------------------------------------------------------
 // The frequency-independent part of the equations, worked out once per model: the signed source

@@ -22,8 +22,6 @@ namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the records hold x87 80-bit reals");
 
-constexpr long double kTwoPi = 6.283185307179586477L;
-constexpr long double kDenominatorFloor = 1e-99L;
 // About a quarter of a million points per round of the threads: the buffers stay small for the
 // largest grids while every round has enough rows to share.
 constexpr int64_t kPointsPerRound = 1 << 18;
@@ -43,8 +41,6 @@ int32_t GetInt(const unsigned char* at) {
   for (int b = 0; b < 4; ++b) u |= static_cast<uint32_t>(at[b]) << (8 * b);
   return static_cast<int32_t>(u);
 }
-
-bool SquaredBelowFloor(long double d) { return d < kDenominatorFloor; }
 
 // One row of the grid as it goes to the files, with the progress captions of its points.
 struct RowOutput {
@@ -308,38 +304,8 @@ std::string SurfaceTextLine(const SurfaceRecord& r) {
 
 bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) {
   const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
-  // The same squared magnitudes the guarded transfer functions divide by.
-  auto inverseVanishes = [&](long double c) {
-    const long double h = sigma * c, l = w * c;
-    return SquaredBelowFloor(h * h + l * l);
-  };
-  for (int32_t k = 1; k <= n; ++k) {
-    const ModelBlock& b = model.Blocks[static_cast<size_t>(k)];
-    const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
-    switch (b.Code) {
-      case CodePT1: {
-        const long double a = 1.0L + sigma * c2, bb = w * c2;
-        if (SquaredBelowFloor(a * a + bb * bb)) return true;
-        break;
-      }
-      case CodeI:
-        if (inverseVanishes(c1)) return true;
-        break;
-      case CodePI:
-      case CodePID:
-        if (inverseVanishes(c2)) return true;
-        break;
-      case CodeBandPass:
-      case CodeBandStop: {
-        const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
-        const long double g = sigma * sigma - w * w + dw * sigma + w0 * w0;
-        const long double m = 2.0L * sigma + dw;
-        if (SquaredBelowFloor(g * g + w * w * m * m)) return true;
-        break;
-      }
-      default: break;
-    }
-  }
+  for (int32_t k = 1; k <= n; ++k)
+    if (BlockAtPole(model.Blocks[static_cast<size_t>(k)], sigma, w)) return true;
   return false;
 }
 
