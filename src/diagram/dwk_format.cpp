@@ -28,29 +28,6 @@ enum class Tok { Ok, End, Bad };
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Decimal real syntax only: [sign] digits [. digits] [E [sign] digits], or [sign] . digits [...].
-// Returns the length of the number at the start of t, 0 when there is none.
-size_t RealLength(std::string_view t) {
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-    size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    size_t expDigits = 0;
-    while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j, ++expDigits;
-    if (expDigits == 0) return 0;
-    i = j;
-  }
-  return i;
-}
-
 size_t IntLength(std::string_view t) {
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -59,7 +36,7 @@ size_t IntLength(std::string_view t) {
   return i == start ? 0 : i;
 }
 
-// A finite double from text already checked by RealLength.
+// A finite double from text already checked by DecimalRealLength.
 bool ConvertReal(std::string_view t, double& out) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   double v = 0;
@@ -96,7 +73,7 @@ std::string_view TrimBlanks(std::string_view f) {
 
 bool FieldReal(std::string_view f, double& out) {
   f = TrimBlanks(f);
-  return !f.empty() && RealLength(f) == f.size() && ConvertReal(f, out);
+  return !f.empty() && DecimalRealLength(f) == f.size() && ConvertReal(f, out);
 }
 
 bool FieldInt(std::string_view f, int32_t& out) {
@@ -143,7 +120,7 @@ class TextReader {
 
   Tok readReal(double& out) {
     std::string_view t;
-    Tok k = token(t, RealLength);
+    Tok k = token(t, DecimalRealLength);
     if (k != Tok::Ok) return k;
     return ConvertReal(t, out) ? Tok::Ok : Tok::Bad;
   }
@@ -693,6 +670,27 @@ void WriteDiagram(Diagram& g, std::string& out) {
     }
     PutLine(out, "");
   }
+}
+
+size_t DecimalRealLength(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j, ++expDigits;
+    if (expDigits == 0) return 0;
+    i = j;
+  }
+  return i;
 }
 
 }  // namespace tavo

@@ -49,6 +49,11 @@ std::string ReadProblemMessage(const DwkReadResult& result);
 // header does; nothing else in g changes.
 void WriteDiagram(Diagram& g, std::string& out);
 
+// The length of the decimal real at the start of t, 0 when there is none: [sign] digits [. digits]
+// or [sign] . digits, then [E [sign] digits]. The file's reals and the settings panel's entries
+// follow this syntax.
+size_t DecimalRealLength(std::string_view t);
+
 // Appends a real as the file writes it: 23 characters, " 6.28318530717959E+0000".
 void AppendFileReal(std::string& out, double v);
 

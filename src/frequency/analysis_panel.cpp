@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "diagram/dwk_format.h"
+
 namespace tavo {
 
 namespace {
@@ -14,32 +16,11 @@ std::string_view WithoutLeadingBlanks(const std::string& text) {
   return t;
 }
 
-// [sign] digits [. digits] | [sign] . digits, then [E [sign] digits]; the whole text.
-bool IsDecimal(std::string_view t) {
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t exponent = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return i == t.size();
-}
-
 }  // namespace
 
 bool ConvertPanelReal(const std::string& text, double& value) {
   std::string_view t = WithoutLeadingBlanks(text);
-  if (!IsDecimal(t)) return false;
+  if (t.empty() || DecimalRealLength(t) != t.size()) return false;
   if (t.front() == '+') t.remove_prefix(1);
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
