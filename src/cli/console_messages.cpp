@@ -52,6 +52,16 @@ void PrintReadProblems(const std::string& path, const DwkReadResult& r) {
     std::fprintf(stderr, "%s: %d weitere Probleme nicht aufgef\xC3\xBChrt\n", path.c_str(), total - listed);
 }
 
+bool ReadDiagramForCommand(const std::string& path, Diagram& g, DwkReadResult& result) {
+  std::string reason;
+  if (!ReadDiagramFile(path, g, result, &reason)) {
+    PrintOpenFailure(path, reason);
+    return false;
+  }
+  PrintReadProblems(path, result);
+  return true;
+}
+
 void ConsoleRunEvents::report(const RunEvent& e) {
   switch (e.kind) {
     case RunEventKind::NothingToRun:

@@ -22,6 +22,11 @@ void PrintOpenFailure(const std::string& path, const std::string& reason);
 // "FILE:LINE: problem" for every problem the reader listed, then how many it did not list.
 void PrintReadProblems(const std::string& path, const DwkReadResult& result);
 
+// A command's read of its diagram file into g: false, after the open failure with its reason, when
+// the file cannot be read; otherwise the reader's problems are listed and the caller decides what
+// they mean for the command.
+bool ReadDiagramForCommand(const std::string& path, Diagram& g, DwkReadResult& result);
+
 // A run's messages printed; the external signal file is named by an option, never asked.
 class ConsoleRunEvents : public RunEvents {
  public:

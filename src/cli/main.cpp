@@ -174,13 +174,8 @@ struct Session {
 // Reads path into the session's diagram; returns the exit status so far.
 int Load(Session& s, const std::string& path, bool list) {
   DwkReadResult result;
-  std::string reason;
-  if (!ReadDiagramFile(path, *s.diagram, result, &reason)) {
-    PrintOpenFailure(path, reason);
-    return kExitUsage;
-  }
+  if (!ReadDiagramForCommand(path, *s.diagram, result)) return kExitUsage;
   if (list) PrintDiagram(*s.diagram);
-  PrintReadProblems(path, result);
   if (!result.clean()) {
     // The program's own message, as the window would show it.
     PrintErrorWindow(ReadProblemMessage(result));

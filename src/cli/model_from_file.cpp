@@ -26,12 +26,7 @@ ModelFromFile BuildModelFromFile(const std::string& command, const std::string& 
   ResetDiagram(*diagram);
   Diagram& g = *diagram;
   DwkReadResult read;
-  std::string reason;
-  if (!ReadDiagramFile(file, g, read, &reason)) {
-    PrintOpenFailure(file, reason);
-    return ModelFromFile::Unusable;
-  }
-  PrintReadProblems(file, read);
+  if (!ReadDiagramForCommand(file, g, read)) return ModelFromFile::Unusable;
   if (!read.clean()) SayPlain(ReadProblemMessage(read));
 
   TransferCells cells;

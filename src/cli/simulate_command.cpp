@@ -140,16 +140,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   RunContext ctx{g, *state, events, ports};
 
   DwkReadResult read;
-  std::string reason;
-  if (!ReadDiagramFile(o.file, g, read, &reason)) {
-    PrintOpenFailure(o.file, reason);
-    return kExitUsage;
-  }
-  if (!read.clean()) {
-    // As loading in the window: the message, then the diagram as far as it could be read.
-    PrintReadProblems(o.file, read);
-    PrintErrorWindow(ReadProblemMessage(read));
-  }
+  if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
+  // As loading in the window: the message, then the diagram as far as it could be read.
+  if (!read.clean()) PrintErrorWindow(ReadProblemMessage(read));
   if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
   if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
     char text[200];

@@ -170,8 +170,11 @@ TEST_F(OutputChoiceTest, StripAndPaletteAreGoneAfterwardsAndTheStripComesBack) {
   const int32_t px = app->shell.pointerDrawnX, py = app->shell.pointerDrawnY;
   for (int x = 0; x < strip.width(); x += 7) {
     if (x == px) continue;
-    for (int y = 0; y < strip.height(); ++y)
-      if (y != py) ASSERT_EQ(after.pixel(x, y), strip.pixel(x, y)) << x << "," << y;
+    for (int y = 0; y < strip.height(); ++y) {
+      if (y != py) {
+        ASSERT_EQ(after.pixel(x, y), strip.pixel(x, y)) << x << "," << y;
+      }
+    }
   }
 }
 

@@ -140,15 +140,8 @@ int RunPlotCommand(const std::vector<std::string>& args) {
   Diagram& g = app->diagram;
 
   DwkReadResult read;
-  std::string reason;
-  if (!ReadDiagramFile(o.file, g, read, &reason)) {
-    PrintOpenFailure(o.file, reason);
-    return kExitUsage;
-  }
-  if (!read.clean()) {
-    PrintReadProblems(o.file, read);
-    ErrorPopup(d, ReadProblemMessage(read));
-  }
+  if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
+  if (!read.clean()) ErrorPopup(d, ReadProblemMessage(read));
   if (int status = ApplyTimeRunWords(o.run, "plot", g, app->sim); status >= 0) return status;
   app->options.acadRecording = !o.script.empty();
 
