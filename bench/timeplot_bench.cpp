@@ -156,11 +156,12 @@ void BM_SimulationStepsOfTheRun(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
     b.begin();
+    WindowRun run(*b.app);
     double t = 0;
     for (int i = 0; i < 25000; ++i) {
       t += 0.001;
       b.app->sim.SimTime = t;
-      SimulationStep(*b.app);
+      SimulationStep(run.ctx);
     }
     benchmark::DoNotOptimize(b.app->sim.run->BlockOutput[7]);
     b.end();

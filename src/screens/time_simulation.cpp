@@ -35,7 +35,7 @@ class WindowPacing : public TimeLoopPacing {
 };
 
 // The diagram given back as it was before the command.
-void RedrawAfterRun(App& app) {
+void RedrawAfterRun(App& app, RunContext& run) {
   Device& d = app.dev;
   HidePointer(app);
   SetTextJustify(d, 0, 0);
@@ -43,8 +43,7 @@ void RedrawAfterRun(App& app) {
   RedrawMenuBarAndPalette(app);
   app.shell.prevX = app.mouse.x;
   app.shell.prevY = app.mouse.y;
-  WindowRun run(app);
-  ClearRunNumbers(run.ctx);
+  ClearRunNumbers(run);
   RedrawView(app, 0);
 }
 
@@ -73,7 +72,7 @@ void StartTimeSimulation(App& app) {
           RunTimeLoop(app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, app.diagram.EndTime, app.diagram.TimeAxisRange);
         }
       }
-      RedrawAfterRun(app);
+      RedrawAfterRun(app, run.ctx);
     }
     // A refused start has numbered some blocks already; their frames must not keep run styles.
     ClearRunNumbers(run.ctx);

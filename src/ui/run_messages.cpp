@@ -106,11 +106,6 @@ RunStart BeginRun(App& app) {
   return BeginRun(run.ctx);
 }
 
-void SimulationStep(App& app) {
-  WindowRun run(app);
-  SimulationStep(run.ctx);
-}
-
 void ClearRunNumbers(App& app) {
   WindowRun run(app);
   ClearRunNumbers(run.ctx);
@@ -119,16 +114,6 @@ void ClearRunNumbers(App& app) {
 void FinishRun(App& app) {
   WindowRun run(app);
   FinishRun(run.ctx);
-}
-
-void ShowNoOutputChosen(App& app) {
-  WindowRun run(app);
-  ReportNoOutputChosen(run.ctx);
-}
-
-void ShowInstabilityBox(App& app) {
-  WindowRun run(app);
-  ReportInstability(run.ctx);
 }
 
 }  // namespace tavo

@@ -60,12 +60,7 @@ struct WindowRun {
 
 // The run core on the window's diagram, its messages in the window.
 RunStart BeginRun(App& app);
-void SimulationStep(App& app);
 void ClearRunNumbers(App& app);
 void FinishRun(App& app);
-// The error window " Kein Glied zur Signalausgabe gewählt! ".
-void ShowNoOutputChosen(App& app);
-// The instability box, which stays until the plot is cleared.
-void ShowInstabilityBox(App& app);
 
 }  // namespace tavo
