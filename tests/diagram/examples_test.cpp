@@ -51,6 +51,8 @@ void Pt1StepResponse(Diagram& g) {
   g.StepAmplitudeTable[1] = 1;
   Block(g, 3, 2, KindPT1, 2, 1, 0, "Ausgang", 12);
   Connect(g, 1, 2, 3, 2, 1);
+  g.FreqInputCell = {1, 2};
+  g.FreqOutputCell = {3, 2};
 }
 
 // A PI controller with two first-order lags, closed by minus feedback below the forward path.
@@ -74,6 +76,9 @@ void PiControlLoop(Diagram& g) {
   back.corners[1] = CornerPoint{8, 4, 15, 71};
   back.corners[2] = CornerPoint{3, 4, 20, 71};
   back.corners[3] = CornerPoint{3, 3, 20, 71};
+  // Set point to controlled variable: the closed loop.
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {7, 3};
 }
 
 // A band-pass fed by a sine at its centre frequency; also marked for the frequency response.
@@ -110,6 +115,127 @@ void RealTimeLoop(Diagram& g) {
   Connect(g, 1, 2, 3, 2, 1);
   Connect(g, 1, 4, 3, 2, -1);
   Connect(g, 3, 2, 5, 2, 1);
+  // The converter blocks have no frequency response: the analyses say so.
+  g.FreqInputCell = {1, 2};
+  g.FreqOutputCell = {3, 2};
+}
+
+// Feedback from the output of (fromCol, row) one row down, back to toCol and up into its summation
+// point: across, down, back, up.
+Connection& FeedBack(Diagram& g, int fromCol, int toCol, int row) {
+  Connection& back = Connect(g, fromCol, row, toCol, row, -1);
+  back.corners[0] = CornerPoint{fromCol + 1, row, 15, 71};
+  back.corners[1] = CornerPoint{fromCol + 1, row + 1, 15, 71};
+  back.corners[2] = CornerPoint{toCol, row + 1, 20, 71};
+  back.corners[3] = CornerPoint{toCol, row, 20, 71};
+  return back;
+}
+
+// An integrator and a lag in a unit feedback loop: a second-order system with damping 0.25 and
+// natural frequency 0.5 1/s, whose step response overshoots by 44 % and rings.
+void OscillatingPt2(Diagram& g) {
+  g.DiagramName = "PT2-Schwingung";
+  g.YFactor = 1.6;
+  g.EndTime = 40;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 44;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Eingang", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindI, 1, 0, 0, "Integrator");
+  Block(g, 5, 3, KindPT1, 4, 1, 0, "Ausgang", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  FeedBack(g, 5, 3, 3);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {5, 3};
+}
+
+// A P controller and three equal lags without feedback: the open loop, whose locus crosses the
+// negative real axis at -0.5 (gain margin 2) and whose phase margin is about 27 degrees.
+void OpenLoop(Diagram& g) {
+  g.DiagramName = "Offener-Kreis";
+  g.YFactor = 5;
+  g.EndTime = 20;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 22;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Regelabweichung", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindP, 4, 0, 0, "P-Regler");
+  Block(g, 5, 3, KindPT1, 1, 1, 0, "Strecke 1");
+  Block(g, 7, 3, KindPT1, 1, 1, 0, "Strecke 2");
+  Block(g, 9, 3, KindPT1, 1, 1, 0, "Regelgr\xF6\xDF" "e", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  Connect(g, 5, 3, 7, 3, 1);
+  Connect(g, 7, 3, 9, 3, 1);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {9, 3};
+}
+
+// A PI controller on a lag followed by a dead time of 1 s, closed by minus feedback. The controller
+// cancels the lag, so the open loop is 0.75/s times the dead time: phase margin about 47 degrees,
+// an overshoot of about a quarter; with KR above pi the loop oscillates ever more.
+void DeadTimeLoop(Diagram& g) {
+  g.DiagramName = "Totzeitkreis";
+  g.YFactor = 2.5;
+  g.EndTime = 30;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 33;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindPI, 1.5, 2, 0, "Regler", 2);
+  Block(g, 5, 3, KindPT1, 2, 1, 0, "Strecke");
+  Block(g, 7, 3, KindDeadTime, 1, 0, 0, "Regelgr\xF6\xDF" "e", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  Connect(g, 5, 3, 7, 3, 1);
+  FeedBack(g, 7, 3, 3);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {7, 3};
+}
+
+// A two-point controller with 5 % hysteresis heating a lag towards the set point 0.6: the
+// temperature swings between the switching points. It has no frequency response.
+void TwoPointController(Diagram& g) {
+  g.DiagramName = "Zweipunktregler";
+  g.EndTime = 20;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 22;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 0.6};
+  g.StepAmplitudeTable[1] = 0.6;
+  Block(g, 3, 3, KindTwoPoint, 5, 0, 0, "Heizung", 2);
+  Block(g, 5, 3, KindPT1, 2, 1, 0, "Temperatur", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  FeedBack(g, 5, 3, 3);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {5, 3};
+}
+
+// A PI controller whose output is sampled and held every 0.5 s before it reaches the lag: the
+// manipulated variable moves in stairs.
+void SampledLoop(Diagram& g) {
+  g.DiagramName = "Abtastregelkreis";
+  g.YFactor = 2.5;
+  g.EndTime = 20;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 22;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindPI, 1, 1, 0, "Regler");
+  Block(g, 5, 3, KindSampleHold, 0.5, 0, 0, "Stellgr\xF6\xDF" "e", 2);
+  Block(g, 7, 3, KindPT1, 2, 1, 0, "Regelgr\xF6\xDF" "e", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  Connect(g, 5, 3, 7, 3, 1);
+  FeedBack(g, 7, 3, 3);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {7, 3};
 }
 
 struct Example {
@@ -149,7 +275,12 @@ INSTANTIATE_TEST_SUITE_P(All, Examples,
                          ::testing::Values(Example{"pt1_sprungantwort.dwk", Pt1StepResponse},
                                            Example{"pi_regelkreis.dwk", PiControlLoop},
                                            Example{"bandpass_sinus.dwk", BandPassSine},
-                                           Example{"echtzeit_simkarte.dwk", RealTimeLoop}),
+                                           Example{"echtzeit_simkarte.dwk", RealTimeLoop},
+                                           Example{"pt2_schwingung.dwk", OscillatingPt2},
+                                           Example{"offener_kreis.dwk", OpenLoop},
+                                           Example{"totzeit_regelkreis.dwk", DeadTimeLoop},
+                                           Example{"zweipunkt_regler.dwk", TwoPointController},
+                                           Example{"abtast_regelkreis.dwk", SampledLoop}),
                          [](const ::testing::TestParamInfo<Example>& info) {
                            std::string n = info.param.file;
                            return n.substr(0, n.find('.'));
