@@ -4,7 +4,7 @@
 #include "bench_host.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 #include "ui/input_poll.h"
 #include "ui/pointer.h"
 

@@ -5,9 +5,11 @@
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
 #include "ui/app_context.h"
-#include "editor/diagram_view.h"
-#include "shell/initialise.h"
-#include "shell/menu_bar.h"
+#include "view/diagram_view.h"
+#include "ui/initialise.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
+#include "view/main_frame.h"
 
 namespace {
 

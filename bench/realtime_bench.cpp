@@ -12,7 +12,7 @@
 #include "bench_host.h"
 #include "device/screen_device.h"
 #include "screens/real_time_loop.h"
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 #include "simulation/simulation_driver.h"
 #include "ui/app_context.h"
 #include "ui/run_messages.h"

@@ -19,13 +19,14 @@ BELOW = {
     "draw": {"device", "plot", "diagram", "text"},
 }
 BELOW["ui"] = BELOW["draw"] | {"draw", "simulation", "frequency"}
-BELOW["editor"] = BELOW["ui"] | {"ui"}
-BELOW["screens"] = BELOW["editor"] | {"editor"}
-BELOW["shell"] = BELOW["screens"] | {"screens"}
+BELOW["view"] = BELOW["ui"] | {"ui"}
+BELOW["editor"] = BELOW["view"] | {"view"}
+BELOW["screens"] = BELOW["view"] | {"view"}
+BELOW["shell"] = BELOW["view"] | {"view", "editor", "screens"}
 BELOW["app"] = BELOW["shell"] | {"shell", "device/qt"}
 # The command-line companion runs on the pure core; its picture commands draw with the screens.
 BELOW["cli"] = PURE | {"cli", "cli/pictures"}
-BELOW["cli/pictures"] = BELOW["shell"] | {"shell", "cli"}
+BELOW["cli/pictures"] = BELOW["view"] | {"view", "cli"}
 QT_ALLOWED = {"device", "device/qt", "app", "cli/pictures"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,5 +1,5 @@
 #include "editor/connect_tool.h"
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 
 #include <cstdlib>
 #include <string>

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "diagram/diagram_model.h"
-#include "editor/palette.h"
+#include "view/palette.h"
 
 namespace tavo {
 

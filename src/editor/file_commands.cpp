@@ -1,127 +1,20 @@
 #include "editor/file_commands.h"
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
+#include "device/host.h"
 #include "device/screen_device.h"
-#include "diagram/dwk_file.h"
-#include "editor/diagram_files.h"
 #include "ui/app_context.h"
-#include "editor/diagram_view.h"
+#include "view/main_frame.h"
+#include "ui/diagram_files.h"
+#include "ui/file_window.h"
 #include "ui/pointer.h"
+#include "view/diagram_view.h"
 
 namespace tavo {
 namespace {
 
-namespace fs = std::filesystem;
-
 const char* const kDiagramFilter = "Blockschaltbild (*.dwk)|*.dwk";
-const char* const kScriptFilter = "Acad-Script-Datei (*.scr)|*.scr";
-
-size_t FileNameStart(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// This host's file system would take "*" and "?" literally; a file named so could never be picked
-// by a pattern again.
-bool HasWildcard(const std::string& name) { return FileBaseName(name).find_first_of("*?") != std::string::npos; }
-
-}  // namespace
-
-std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
-  if (name.find('.', FileNameStart(name)) != std::string::npos) return name;
-  return name + extension;
-}
-
-std::string ScriptFileName(const std::string& name) {
-  const size_t dot = name.find('.', FileNameStart(name));
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + ".SCR";
-}
-
-std::string OverwriteQuestion(const std::string& name) {
-  return "Die Datei " + name + " existiert bereits!  \xDC" "berschreiben?";
-}
-
-std::string ExistingFileFor(const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(name, ec)) return name;
-  const size_t start = FileNameStart(name);
-  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
-  const std::string wanted = Lower(name.substr(start));
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string found = it->path().filename().string();
-    if (Lower(found) == wanted) return name.substr(0, start) + found;
-  }
-  return name;
-}
-
-bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::string& scriptName) {
-  const bool script = mode == FileWindowMode::ScriptName;
-  if (!script && mode != FileWindowMode::Save) return false;
-  if (script) scriptName.clear();
-  const size_t first = nameText.find_first_not_of(' ');
-  // A name of blanks names nothing; the window stays as it is.
-  if (first == std::string::npos) return false;
-  nameText = WithDefaultExtension(nameText.substr(first), script ? ".SCR" : ".dwk");
-
-  // The question names the file that is written, which for a script is the ".SCR" one.
-  const std::string target = ExistingFileFor(script ? ScriptFileName(nameText) : nameText);
-  std::error_code ec;
-  Host* host = app.dev.host;
-  if (fs::exists(target, ec) && !(host && host->askYesNo(OverwriteQuestion(target)))) return false;
-  // A pipe or a device is no file to save into (opening a pipe would wait for a reader).
-  if (HasWildcard(target) || (fs::exists(target, ec) && !fs::is_regular_file(target, ec))) {
-    ReportSaveFailure(app, target);
-    return false;
-  }
-
-  if (script) {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      ReportSaveFailure(app, target);
-      return false;
-    }
-    scriptName = target;
-    return true;
-  }
-  // The file was loaded with problems, so what is saved lacks what could not be read: the first
-  // save over it keeps the old file beside it.
-  const std::string& damaged = app.files.loadedWithProblems;
-  const bool keepOld = !damaged.empty() && fs::equivalent(damaged, target, ec);
-  const std::string backup = target + ".bak";
-  if (keepOld && !fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec)) {
-    ReportSaveFailure(app, target);
-    return false;
-  }
-  if (!SaveDiagram(app, target)) return false;
-  if (keepOld) {
-    app.files.loadedWithProblems.clear();
-    if (host)
-      host->showInformation(" Die alte Fassung ist als " + FileBaseName(backup) +
-                            " erhalten, weil beim Laden nicht alles gelesen werden konnte. ");
-  }
-  if (host) host->setCaption(DiagramCaption(target));
-  return true;
-}
-
-namespace {
-
-// A command's request: it sets the window's mode, caption and filter anew.
-FileWindowRequest ConfiguredRequest(FileWindowMode mode, const char* caption, const char* filter) {
-  FileWindowRequest r;
-  r.mode = mode;
-  r.configure = true;
-  r.caption = caption;
-  r.filter = filter;
-  return r;
-}
 
 }  // namespace
 
@@ -145,22 +38,6 @@ void SaveCommand(App& app) {
   host->runFileWindow(r);
 }
 
-std::string ChooseScriptName(App& app) {
-  Host* host = app.dev.host;
-  if (!host) return {};
-  FileWindowRequest r =
-      ConfiguredRequest(FileWindowMode::ScriptName, "Diagramm als ACAD-Script-Datei speichern", kScriptFilter);
-  r.nameVisible = r.saveVisible = r.cancelVisible = true;
-  r.setName = true;
-  r.name = "*.scr";
-  std::string chosen;
-  r.save = [&app, &chosen](std::string& text) {
-    return FileWindowSave(app, FileWindowMode::ScriptName, text, chosen);
-  };
-  host->runFileWindow(r);
-  return chosen;
-}
-
 void DirectoryCommand(App& app) {
   Host* host = app.dev.host;
   if (!host) return;
@@ -171,7 +48,7 @@ void DirectoryCommand(App& app) {
   HidePointer(app);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   ClearViewPort(d);
-  RedrawWholeScreen(app);
+  DrawWholeScreen(app);
   ShowPointer(app, app.mouse.x, app.mouse.y);
 }
 

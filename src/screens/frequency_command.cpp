@@ -18,10 +18,11 @@
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
-#include "screens/frequency_plots.h"
-#include "screens/settings_panel_controls.h"
+#include "view/frequency_plots.h"
+#include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "ui/app_context.h"
+#include "view/main_frame.h"
 #include "ui/dialogs.h"
 
 namespace tavo {
@@ -147,7 +148,7 @@ void FrequencyResponseCommand(App& app, FrequencyPlotPacing& pacing) {
   if (RunSettingsDialog(app, *built, dwkText) && BuildAndHandOver(app, dwkText, *built, *evaluated))
     Evaluate(app, *evaluated, pacing);
   ClearScreen(d);
-  RedrawWholeScreen(app);
+  DrawWholeScreen(app);
 }
 
 }  // namespace tavo

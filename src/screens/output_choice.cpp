@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "device/screen_device.h"
-#include "editor/diagram_drawing.h"
+#include "view/diagram_drawing.h"
 #include "diagram/diagram_model.h"
 #include "ui/app_context.h"
 #include "ui/input_poll.h"

@@ -10,7 +10,7 @@
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
-#include "screens/time_plot.h"
+#include "view/time_plot.h"
 #include "simulation/converter_layer.h"
 #include "simulation/simulation_driver.h"
 #include "ui/app_context.h"

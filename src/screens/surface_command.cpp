@@ -14,11 +14,12 @@
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
 #include "frequency/surface_grid.h"
-#include "screens/surface_view.h"
+#include "view/surface_view.h"
 #include "screens/surface_viewer.h"
-#include "screens/settings_panel_controls.h"
+#include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "ui/app_context.h"
+#include "view/main_frame.h"
 
 namespace tavo {
 
@@ -167,7 +168,7 @@ void SurfaceCommand(App& app) {
     }
   }
   ClearScreen(d);
-  RedrawWholeScreen(app);
+  DrawWholeScreen(app);
 }
 
 }  // namespace tavo

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "screens/surface_view.h"
+#include "view/surface_view.h"
 
 namespace tavo {
 

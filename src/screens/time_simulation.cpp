@@ -1,12 +1,13 @@
 #include "screens/time_simulation.h"
 
 #include "device/screen_device.h"
-#include "editor/file_commands.h"
+#include "ui/file_window.h"
 #include "screens/output_choice.h"
 #include "screens/real_time_loop.h"
-#include "screens/time_loop.h"
+#include "view/time_loop.h"
 #include "ui/app_context.h"
-#include "editor/diagram_view.h"
+#include "view/main_frame.h"
+#include "view/diagram_view.h"
 #include "ui/dialogs.h"
 #include "ui/input_poll.h"
 #include "ui/pointer.h"
@@ -40,7 +41,7 @@ void RedrawAfterRun(App& app, RunContext& run) {
   HidePointer(app);
   SetTextJustify(d, 0, 0);
   ClearViewPort(d);
-  RedrawMenuBarAndPalette(app);
+  DrawMenuBarAndPalette(app);
   app.shell.prevX = app.mouse.x;
   app.shell.prevY = app.mouse.y;
   ClearRunNumbers(run);

@@ -5,9 +5,10 @@
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 #include "screens/output_choice.h"
 #include "ui/app_context.h"
+#include "view/main_frame.h"
 #include "ui/dialogs.h"
 #include "ui/input_poll.h"
 #include "ui/pointer.h"
@@ -103,7 +104,7 @@ void RestoreMainScreen(App& app) {
   SetBackColor(d, app.shell.backColorIndex);
   SetFillStyle(d, 0, app.shell.backColorIndex);
   SetTextJustify(d, 0, 0);
-  RedrawMenuBarAndPalette(app);
+  DrawMenuBarAndPalette(app);
   app.mouse.x = app.shell.prevX;
   app.mouse.y = app.shell.prevY;
   RedrawView(app, 0);

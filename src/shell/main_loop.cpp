@@ -2,23 +2,47 @@
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "editor/diagram_files.h"
+#include "ui/diagram_files.h"
 #include "ui/app_context.h"
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 #include "ui/dialogs.h"
 #include "ui/input_poll.h"
 #include "ui/pointer.h"
-#include "shell/main_screen.h"
+#include "editor/editor_tools.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
+#include "view/palette.h"
 
 namespace tavo {
 
-void QuitCommand(App& app) {
-  Device& d = app.dev;
-  TextSettings kept = GetTextSettings(d);
-  SetTextJustify(d, 0, 0);
-  app.shell.QuitCode = YesNoBox(app, "tAVo verlassen ") ? 45 : 1;
-  SetTextJustify(d, kept.horizontal, kept.vertical);
+namespace {
+
+void RunViewControl(App& app, uint8_t e) {
+  switch (e) {
+    case EventHorizontalThumb: DragHorizontalThumb(app); return;
+    case EventScrollBar: DragVerticalThumb(app); return;
+    default: break;
+  }
+  WithoutPointer(app, [&] {
+    switch (e) {
+      case EventZoomLeft: ZoomOne(app); break;
+      case EventZoomMiddle: ZoomFit(app); break;
+      case EventZoomRight: ZoomInput(app); break;
+      case EventPadLeftLower: ExtentRowMore(app); break;
+      case EventPadLeftUpper: ExtentColumnMore(app); break;
+      case EventPadRightLower: ExtentRowLess(app); break;
+      case EventPadRightUpper: ExtentColumnLess(app); break;
+      case EventPadMiddle: FitToBlocks(app); break;
+      default: break;
+    }
+  });
 }
+
+void RunPaletteAction(App& app, const PaletteAction& action) { RunEditorTool(app, action); }
+
+void RunMenuBar(App& app, int32_t x, int32_t y) { MenuBar(app, x, y); }
+
+}  // namespace
 
 void MainLoopStep(App& app) {
   ShellState& s = app.shell;

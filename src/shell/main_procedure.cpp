@@ -3,13 +3,14 @@
 #include <filesystem>
 
 #include "device/screen_device.h"
-#include "editor/file_commands.h"
+#include "ui/file_window.h"
 #include "ui/app_context.h"
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 #include "ui/input_poll.h"
 #include "shell/main_loop.h"
-#include "shell/main_screen.h"
-#include "shell/menu_bar.h"
+#include "view/main_frame.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
 
 namespace tavo {
 

@@ -13,8 +13,6 @@
 
 namespace tavo {
 
-struct App;
-
 // Pointer position and button as the program's loops see them (copied from the window by PollInput).
 struct MouseStateValue {
   int32_t x = 0, y = 0;
@@ -72,13 +70,6 @@ struct Options {
   float FrequencyUnitFactor = 6.2831855f;  // 2 pi; not reset by Initialise
 };
 
-// The main screen (menu bar, palette, view) is drawn by the shell at the top; commands below it
-// redraw it through this hook, which the start-up sets.
-struct ScreenHooks {
-  void (*drawWholeScreen)(App& app) = nullptr;
-  void (*drawMenuBarAndPalette)(App& app) = nullptr;
-};
-
 // The diagram file last loaded with problems: the first save over it keeps the old file as a backup.
 struct FileState {
   std::string loadedWithProblems;
@@ -95,16 +86,8 @@ struct App {
   DiagramGeometry geometry;
   ViewState view;
   SimulationState sim;
-  ScreenHooks hooks;
   FileState files;
   AnalysisSettings analysis;  // the frequency panel's values, kept for the program run
 };
-
-inline void RedrawWholeScreen(App& app) {
-  if (app.hooks.drawWholeScreen) app.hooks.drawWholeScreen(app);
-}
-inline void RedrawMenuBarAndPalette(App& app) {
-  if (app.hooks.drawMenuBarAndPalette) app.hooks.drawMenuBarAndPalette(app);
-}
 
 }  // namespace tavo

@@ -4,10 +4,11 @@
 
 #include "device/screen_device.h"
 #include "diagram/diagram_edit.h"
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 #include "editor/editor_tools.h"
-#include "shell/main_screen.h"
-#include "shell/menu_bar.h"
+#include "view/main_frame.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
 #include "ui/pointer.h"
 #include "support/shell_fixture.h"
 

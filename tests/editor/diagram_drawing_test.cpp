@@ -1,4 +1,4 @@
-#include "editor/diagram_drawing.h"
+#include "view/diagram_drawing.h"
 
 #include "support/shell_fixture.h"
 #include "diagram/diagram_model.h"

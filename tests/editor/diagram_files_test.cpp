@@ -7,7 +7,7 @@
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "editor/diagram_files.h"
+#include "ui/diagram_files.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
 #include "ui/app_context.h"

@@ -1,4 +1,4 @@
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 
 #include "device/input_state.h"
 #include "diagram/diagram_model.h"

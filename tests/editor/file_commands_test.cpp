@@ -1,4 +1,5 @@
 #include "editor/file_commands.h"
+#include "ui/file_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +7,7 @@
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
-#include "editor/diagram_files.h"
+#include "ui/diagram_files.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
 

@@ -8,8 +8,8 @@
 
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
-#include "screens/frequency_plots.h"
-#include "screens/settings_panel_controls.h"
+#include "view/frequency_plots.h"
+#include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
 #include "screens_fixture.h"
 #include "ui/pointer.h"

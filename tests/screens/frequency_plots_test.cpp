@@ -1,4 +1,4 @@
-#include "screens/frequency_plots.h"
+#include "view/frequency_plots.h"
 
 #include <gtest/gtest.h>
 

@@ -305,7 +305,7 @@ TEST_F(RealTimeLoopTest, WindowMovesWhenTheTimeReachesItsEndAndKeepsTheBorder) {
 // drawn again at once, without a closing click.
 TEST_F(RealTimeLoopTest, CommandRunsInRealTimeAndGivesTheDiagramBack) {
   rampToDa();
-  RedrawWholeScreen(*app);
+  DrawWholeScreen(*app);
   // Inside the screen's edge lines, which a command's redraw leaves cleared.
   const QRect inside(1, 1, MaxX(app->dev) - 2, MaxY(app->dev) - 2);
   const QImage before = screen().copy(inside);

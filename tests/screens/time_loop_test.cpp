@@ -1,4 +1,4 @@
-#include "screens/time_loop.h"
+#include "view/time_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/time_plot.h"
+#include "view/time_plot.h"
 
 #include <gtest/gtest.h>
 

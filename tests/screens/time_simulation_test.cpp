@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "screens/curve_data_file.h"
-#include "screens/time_loop.h"
+#include "plot/curve_data_file.h"
+#include "view/time_loop.h"
 #include "screens_fixture.h"
 #include "simulation/simulation_driver.h"
 

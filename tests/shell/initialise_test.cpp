@@ -1,4 +1,4 @@
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,13 @@
 #include "shell/main_loop.h"
+#include "view/palette.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "shell/main_procedure.h"
-#include "shell/menu_bar.h"
-#include "shell/initialise.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
+#include "ui/initialise.h"
 #include "support/shell_fixture.h"
 
 namespace tavo {

@@ -1,6 +1,7 @@
-#include "shell/menu_bar.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
 
-#include "shell/main_screen.h"
+#include "view/main_frame.h"
 #include "support/shell_fixture.h"
 
 namespace tavo {

@@ -9,9 +9,10 @@
 
 #include "device/screen_device.h"
 #include "ui/app_context.h"
-#include "shell/initialise.h"
-#include "shell/main_screen.h"
-#include "shell/menu_bar.h"
+#include "ui/initialise.h"
+#include "view/main_frame.h"
+#include "shell/menu_commands.h"
+#include "shell/menu_tracker.h"
 #include "support/scripted_host.h"
 
 namespace tavo {

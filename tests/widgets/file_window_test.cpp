@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "diagram/dwk_file.h"
-#include "editor/file_commands.h"
+#include "ui/file_window.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
 

@@ -6,7 +6,7 @@
 #include "cli/command_words.h"
 #include "cli/freq_command.h"
 #include "cli/pictures/offscreen_program.h"
-#include "screens/frequency_plots.h"
+#include "view/frequency_plots.h"
 
 namespace tavo {
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "device/screen_device.h"
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 
 namespace tavo {
 

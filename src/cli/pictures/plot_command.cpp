@@ -15,7 +15,7 @@
 #include "cli/time_run_words.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
-#include "screens/time_loop.h"
+#include "view/time_loop.h"
 #include "ui/app_context.h"
 #include "simulation/element_rules.h"
 #include "simulation/simulation_driver.h"

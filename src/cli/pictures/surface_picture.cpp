@@ -5,7 +5,7 @@
 #include "cli/surface_command.h"
 #include "cli/pictures/offscreen_program.h"
 #include "device/screen_device.h"
-#include "screens/surface_view.h"
+#include "view/surface_view.h"
 
 namespace tavo {
 

@@ -1,4 +1,4 @@
-#include "editor/diagram_drawing.h"
+#include "view/diagram_drawing.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The time plot: set-up, legend, time windows and the curve segments.
-#include "screens/time_plot.h"
+#include "view/time_plot.h"
 
 #include <cmath>
 

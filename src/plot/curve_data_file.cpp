@@ -1,4 +1,4 @@
-#include "screens/curve_data_file.h"
+#include "plot/curve_data_file.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The locus and Bode plots on the plot layer, and their screen and script sequence.
-#include "screens/frequency_plots.h"
+#include "view/frequency_plots.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The time loop without converters: set-up of the plot and the recording, the stepping with its
 // thinning of curve points, the time windows, and the end of the run with the script conversion.
-#include "screens/time_loop.h"
+#include "view/time_loop.h"
 
 #include <array>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
 #include "plot/time_script.h"
-#include "screens/curve_data_file.h"
-#include "screens/time_plot.h"
+#include "plot/curve_data_file.h"
+#include "view/time_plot.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
 #include "simulation/simulation_driver.h"

@@ -1,4 +1,4 @@
-#include "editor/diagram_view.h"
+#include "view/diagram_view.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "device/screen_device.h"
-#include "editor/diagram_drawing.h"
+#include "view/diagram_drawing.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
 #include "ui/input_poll.h"

@@ -1,4 +1,4 @@
-#include "screens/settings_panel_controls.h"
+#include "view/settings_panel_controls.h"
 
 #include <string>
 

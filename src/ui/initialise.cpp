@@ -1,4 +1,4 @@
-#include "shell/initialise.h"
+#include "ui/initialise.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,9 +7,8 @@
 
 #include "device/screen_device.h"
 #include "device/simulated_card.h"
-#include "editor/file_commands.h"
+#include "ui/file_window.h"
 #include "ui/app_context.h"
-#include "shell/main_screen.h"
 
 namespace tavo {
 namespace {
@@ -101,8 +100,6 @@ void Initialise(App& app) {
   DiagramGeometry& g = app.geometry;
   ViewState& v = app.view;
   Diagram& dg = app.diagram;
-  app.hooks.drawWholeScreen = DrawWholeScreen;
-  app.hooks.drawMenuBarAndPalette = DrawMenuBarAndPalette;
 
   s.QuitCode = 0;
   app.mouse.button = ButtonInitial;

@@ -1,4 +1,4 @@
-#include "screens/surface_view.h"
+#include "view/surface_view.h"
 
 #include "device/input_state.h"
 #include "device/screen_device.h"

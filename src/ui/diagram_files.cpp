@@ -1,4 +1,4 @@
-#include "editor/diagram_files.h"
+#include "ui/diagram_files.h"
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"

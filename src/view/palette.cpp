@@ -1,9 +1,9 @@
-#include "editor/palette.h"
+#include "view/palette.h"
 
 #include <algorithm>
 
 #include "device/screen_device.h"
-#include "editor/diagram_drawing.h"
+#include "view/diagram_drawing.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
 
