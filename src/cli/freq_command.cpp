@@ -164,13 +164,14 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   }
 
   std::string error;
-  if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Locus, error)) {
-    SayFor("freq", "frequ.dat nicht schreibbar (" + error + ")");
+  OutputFile handOver;
+  if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Locus, error)) {
+    SayFor("freq", Utf8ToCp1252(error));
     return kExitUsage;
   }
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*evaluated);
-  if (!ReadModel(kModelFileName, AnalysisMode::Locus, *evaluated)) {
+  if (!ReadModelBack(handOver, AnalysisMode::Locus, *evaluated)) {
     SayFor("freq", kModelFileReadMessage);
     return kExitUsage;
   }

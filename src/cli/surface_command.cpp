@@ -148,37 +148,29 @@ SurfaceView FirstView(const SurfaceOptions& o, const FrequencyModel& model) {
 }
 
 // The first picture of the viewer as segments; false with the reason when a file fails.
-bool WriteSegments(const SurfaceOptions& o, const SurfaceView& view, int32_t n, std::string& error) {
+bool WriteSegments(const SurfaceOptions& o, const SurfaceGridFiles& files, const SurfaceView& view, int32_t n,
+                   std::string& error) {
   SurfacePointFile points;
-  if (!OpenSurfacePoints(points, kSurfaceBinaryFileName, n, error)) return false;
-  std::FILE* out = std::fopen(o.segments.c_str(), "wb");
-  if (!out) {
-    error = "cannot create " + o.segments;
+  if (!OpenSurfacePoints(points, files, n, error)) return false;
+  OutputFile out;
+  if (!out.open(o.segments)) {
+    error = out.error();
     return false;
   }
-  bool written = true;
-  std::string pending;
-  auto flush = [&] {
-    if (written && !pending.empty()) written = std::fwrite(pending.data(), 1, pending.size(), out) == pending.size();
-    pending.clear();
-  };
   DrawSurface(
       view, n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
       [&](const SurfaceSegment& s) {
         char line[96];
-        std::snprintf(line, sizeof line, "%d %d %d %d %d\n", s.x1, s.y1, s.x2, s.y2, s.colour);
-        pending += line;
-        if (pending.size() > (1u << 16)) flush();
+        const int length = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", s.x1, s.y1, s.x2, s.y2, s.colour);
+        out.append(line, static_cast<size_t>(length));
       },
       nullptr);
-  flush();
-  const bool closed = std::fclose(out) == 0;
   if (points.failed) {
-    error = std::string("cannot read ") + kSurfaceBinaryFileName;
+    error = files.binaryPath + " kann nicht gelesen werden";
     return false;
   }
-  if (!written || !closed) {
-    error = "cannot write " + o.segments;
+  if (!out.commit()) {
+    error = out.error();
     return false;
   }
   return true;
@@ -215,13 +207,14 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   }
 
   std::string error;
-  if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
-    SayFor("surface", "frequ.dat nicht schreibbar (" + error + ")");
+  OutputFile handOver;
+  if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Surface, error)) {
+    SayFor("surface", Utf8ToCp1252(error));
     return kExitUsage;
   }
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*evaluated);
-  if (!ReadModel(kModelFileName, AnalysisMode::Surface, *evaluated)) {
+  if (!ReadModelBack(handOver, AnalysisMode::Surface, *evaluated)) {
     SayFor("surface", kModelFileReadMessage);
     return kExitUsage;
   }
@@ -236,28 +229,28 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   request.poleLimit = settings.PoleHeightLimit;
   request.threads = 0;
   int32_t lastPointIndex = 0;
-  const SurfaceGridFiles files;
+  SurfaceGridFiles files;
   HeightRange heights;
   if (!ComputeGrid(*evaluated, request, files, lastPointIndex, nullptr, error) ||
-      !FindHeightRange(files.binaryPath, request.n, heights, error) ||
-      !Normalize(files.binaryPath, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
-    SayFor("surface", "Gitter nicht schreibbar (" + error + ")");
+      !FindHeightRange(files, request.n, heights, error) ||
+      !Normalize(files, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
+    SayFor("surface", "Gitter nicht schreibbar (" + Utf8ToCp1252(error) + ")");
     return kExitUsage;
   }
   const SurfaceView view = FirstView(o, *evaluated);
-  if (!o.segments.empty() && !WriteSegments(o, view, request.n, error)) {
-    SayFor("surface", "Linien nicht schreibbar (" + error + ")");
+  if (!o.segments.empty() && !WriteSegments(o, files, view, request.n, error)) {
+    SayFor("surface", "Linien nicht schreibbar (" + Utf8ToCp1252(error) + ")");
     return kExitUsage;
   }
   if (!o.png.empty()) {
     SurfacePicture p;
     p.view = view;
     p.n = request.n;
-    p.binaryPath = files.binaryPath;
+    p.grid = files;
     p.ranges = SurfaceAxisRanges{request.x1, request.x2, request.y1, request.y2, heights.zMin, heights.zMax};
     p.pngPath = o.png;
     if (!picture(p, error)) {
-      SayFor("surface", "Bild nicht schreibbar (" + error + ")");
+      SayFor("surface", "Bild nicht schreibbar (" + Utf8ToCp1252(error) + ")");
       return kExitUsage;
     }
   }

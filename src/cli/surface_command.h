@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frequency/surface_grid.h"
 #include "plot/surface_axes.h"
 #include "plot/surface_projection.h"
 
@@ -19,11 +20,11 @@ namespace tavo {
 struct SurfacePicture {
   SurfaceView view;
   int32_t n = 2;
-  std::string binaryPath;
+  SurfaceGridFiles grid;
   SurfaceAxisRanges ranges;
   std::string pngPath;
 };
-// Draws and writes the picture; false with an English reason when the file fails.
+// Draws and writes the picture; false with the reason (German, UTF-8) when a file fails.
 using SurfacePictureFn = std::function<bool(const SurfacePicture&, std::string& error)>;
 
 constexpr int32_t kSurfacePictureWidth = 1280;

@@ -114,19 +114,17 @@ std::string FormatModelFile(const FrequencyModel& model, AnalysisMode mode) {
 
 bool WriteModelFile(const std::string& path, const FrequencyModel& model, AnalysisMode mode,
                     std::string& error) {
-  const std::string bytes = FormatModelFile(model, mode);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot open " + path + " for writing";
-    return false;
+  return WriteWholeFile(path, FormatModelFile(model, mode), error, FileUse::Scratch);
+}
+
+bool WriteModelFile(OutputFile& out, const std::string& path, const FrequencyModel& model, AnalysisMode mode,
+                    std::string& error) {
+  if (out.open(path, FileUse::Scratch)) {
+    out.append(FormatModelFile(model, mode));
+    if (out.commit()) return true;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  error = out.error();
+  return false;
 }
 
 bool ParseModelFile(std::string_view text, AnalysisMode mode, FrequencyModel& model) {
@@ -148,11 +146,13 @@ bool ParseModelFile(std::string_view text, AnalysisMode mode, FrequencyModel& mo
 }
 
 bool ReadModel(const std::string& path, AnalysisMode mode, FrequencyModel& model) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  return ParseModelFile(text, mode, model);
+  std::string text, reason;
+  return ReadRegularFile(path, kMaxModelFileBytes, text, reason) && ParseModelFile(text, mode, model);
+}
+
+bool ReadModelBack(OutputFile& out, AnalysisMode mode, FrequencyModel& model) {
+  std::string text, reason;
+  return ReadHandleWhole(out.handle(), kMaxModelFileBytes, text, reason) && ParseModelFile(text, mode, model);
 }
 
 }  // namespace tavo

@@ -131,20 +131,11 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   }
 }
 
-bool WriteAll(std::FILE* f, const void* data, size_t size) {
-  return size == 0 || std::fwrite(data, 1, size, f) == size;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool Close(File& f) {
-  std::FILE* raw = f.release();
-  return std::fclose(raw) == 0;
+// This run's binary file, written and not yet committed, or an empty reason why not.
+OutputFile* GridBinary(SurfaceGridFiles& files, std::string& error) {
+  if (files.binary && files.binary->handle() >= 0) return files.binary.get();
+  error = files.binaryPath + " wurde nicht geschrieben";
+  return nullptr;
 }
 
 }  // namespace
@@ -322,21 +313,24 @@ long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& st
   return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;
 }
 
-bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, const SurfaceGridFiles& files,
+bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
                  int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
   const int32_t n = request.n;
   if (n < 2) {
     error = "a grid needs at least 2 points per axis";
     return false;
   }
-  File binary(std::fopen(files.binaryPath.c_str(), "wb"));
-  if (!binary) {
-    error = "cannot create " + files.binaryPath;
+  // Each file under a name of its own until it is complete: another run in the folder writes its own.
+  files.binary = std::make_shared<OutputFile>();
+  OutputFile& binary = *files.binary;
+  OutputFile text;
+  if (!binary.open(files.binaryPath, FileUse::Scratch)) {
+    error = binary.error();
     return false;
   }
-  File text(std::fopen(files.textPath.c_str(), "wb"));
-  if (!text) {
-    error = "cannot create " + files.textPath;
+  if (!text.open(files.textPath, FileUse::Scratch)) {
+    error = text.error();
+    binary.discard();
     return false;
   }
   const GridAxes axes = GridCoordinates(request);
@@ -387,13 +381,9 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     for (int32_t r = 0; r < roundEnd - roundBegin && ok; ++r) {
       const RowOutput& row = rows[static_cast<size_t>(r)];
       for (const auto& [position, value] : row.progress) progress(position, value);
-      if (!WriteAll(binary.get(), row.records.data(), row.records.size())) {
-        error = "cannot write " + files.binaryPath;
-        ok = false;
-      } else if (!WriteAll(text.get(), row.text.data(), row.text.size())) {
-        error = "cannot write " + files.textPath;
-        ok = false;
-      }
+      binary.append(row.records.data(), row.records.size());
+      text.append(row.text);
+      ok = binary.good() && text.good();
     }
   }
   finished = true;
@@ -401,21 +391,31 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
   for (std::thread& t : pool) t.join();
 
   lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
-  if (!Close(binary) && ok) {
-    error = "cannot write " + files.binaryPath;
-    ok = false;
+  if (!ok) {
+    // The file that failed gives its reason from its commit; both are removed.
+    OutputFile& failed = binary.good() ? text : binary;
+    failed.commit();
+    error = failed.error();
+    binary.discard();
+    text.discard();
+    return false;
   }
-  if (!Close(text) && ok) {
-    error = "cannot write " + files.textPath;
-    ok = false;
+  if (!binary.commit()) {
+    error = binary.error();
+    text.discard();
+    return false;
   }
-  return ok;
+  if (!text.commit()) {
+    error = text.error();
+    return false;
+  }
+  return true;
 }
 
-bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& range, std::string& error) {
-  File in(std::fopen(binaryPath.c_str(), "rb"));
+bool FindHeightRange(SurfaceGridFiles& files, int32_t n, HeightRange& range, std::string& error) {
+  OutputFile* in = GridBinary(files, error);
   if (!in || n < 1) {
-    error = "cannot read " + binaryPath;
+    if (in) error = files.binaryPath + " kann nicht gelesen werden";
     return false;
   }
   const int64_t total = static_cast<int64_t>(n) * n;
@@ -424,8 +424,8 @@ bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& rang
   long double lo = 0, hi = 0;
   for (int64_t done = 0; done < total;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(total - done, 4096));
-    if (std::fread(buf.data(), kSurfaceRecordSize, want, in.get()) != want) {
-      error = "cannot read " + binaryPath + ": the file holds fewer than n * n records";
+    if (!in->readAt(static_cast<uint64_t>(done) * kSurfaceRecordSize, buf.data(), want * kSurfaceRecordSize)) {
+      error = files.binaryPath + " kann nicht gelesen werden: weniger als n * n S\xC3\xA4tze";
       return false;
     }
     for (size_t k = 0; k < want; ++k) {
@@ -444,11 +444,17 @@ bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& rang
   return true;
 }
 
-bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long double x2, long double y1,
+bool Normalize(SurfaceGridFiles& files, int32_t n, long double x1, long double x2, long double y1,
                long double y2, const HeightRange& range, std::string& error) {
-  File io(std::fopen(binaryPath.c_str(), "r+b"));
-  if (!io || n < 1) {
-    error = "cannot open " + binaryPath;
+  OutputFile* in = GridBinary(files, error);
+  if (!in || n < 1) {
+    if (in) error = files.binaryPath + " kann nicht gelesen werden";
+    return false;
+  }
+  // A new file, so that the name always holds a complete one.
+  auto out = std::make_shared<OutputFile>();
+  if (!out->open(files.binaryPath, FileUse::Scratch)) {
+    error = out->error();
     return false;
   }
   auto unit = [](long double v, long double lo, long double hi) {
@@ -457,12 +463,10 @@ bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long do
   };
   const int64_t total = static_cast<int64_t>(n) * n;
   std::vector<unsigned char> buf(static_cast<size_t>(std::min<int64_t>(total, 4096)) * kSurfaceRecordSize);
-  for (int64_t done = 0; done < total;) {
+  for (int64_t done = 0; done < total && out->good();) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(total - done, 4096));
-    const long offset = static_cast<long>(done * kSurfaceRecordSize);
-    if (std::fseek(io.get(), offset, SEEK_SET) != 0 ||
-        std::fread(buf.data(), kSurfaceRecordSize, want, io.get()) != want) {
-      error = "cannot read " + binaryPath + ": the file holds fewer than n * n records";
+    if (!in->readAt(static_cast<uint64_t>(done) * kSurfaceRecordSize, buf.data(), want * kSurfaceRecordSize)) {
+      error = files.binaryPath + " kann nicht gelesen werden: weniger als n * n S\xC3\xA4tze";
       return false;
     }
     for (size_t k = 0; k < want; ++k) {
@@ -471,17 +475,14 @@ bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long do
       PutReal(rec + 10, unit(GetReal(rec + 10), y1, y2));
       PutReal(rec + 20, unit(GetReal(rec + 20), range.zMin, range.zMax));
     }
-    if (std::fseek(io.get(), offset, SEEK_SET) != 0 ||
-        std::fwrite(buf.data(), kSurfaceRecordSize, want, io.get()) != want) {
-      error = "cannot write " + binaryPath;
-      return false;
-    }
+    out->append(buf.data(), want * kSurfaceRecordSize);
     done += static_cast<int64_t>(want);
   }
-  if (!Close(io)) {
-    error = "cannot write " + binaryPath;
+  if (!out->commit()) {
+    error = out->error();
     return false;
   }
+  files.binary = std::move(out);
   return true;
 }
 
@@ -489,34 +490,51 @@ SurfacePointFile::~SurfacePointFile() {
   if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
 }
 
-bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error) {
+namespace {
+
+// Maps the n x n records of the open file fd; the caller keeps fd.
+bool MapSurfacePoints(SurfacePointFile& file, int fd, int32_t n, const std::string& path, std::string& error) {
   if (file.bytes) ::munmap(const_cast<unsigned char*>(file.bytes), file.size);
   file.bytes = nullptr;
   file.size = 0;
   file.n = n;
   file.failed = true;
-  const int fd = ::open(binaryPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read " + binaryPath;
-    return false;
-  }
   struct stat st {};
   const size_t wanted = static_cast<size_t>(n > 0 ? n : 0) * static_cast<size_t>(n > 0 ? n : 0) * kSurfaceRecordSize;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) < wanted || wanted == 0) {
-    ::close(fd);
-    error = "cannot read " + binaryPath;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) < wanted ||
+      wanted == 0) {
+    error = path + " kann nicht gelesen werden";
     return false;
   }
   void* map = ::mmap(nullptr, wanted, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
   if (map == MAP_FAILED) {
-    error = "cannot read " + binaryPath;
+    error = path + " kann nicht gelesen werden: " + std::strerror(errno);
     return false;
   }
   file.bytes = static_cast<const unsigned char*>(map);
   file.size = wanted;
   file.failed = false;
   return true;
+}
+
+}  // namespace
+
+bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error) {
+  std::string reason;
+  const int fd = OpenRegularFile(binaryPath, reason);
+  if (fd < 0) {
+    error = binaryPath + " kann nicht gelesen werden: " + reason;
+    file.failed = true;
+    return false;
+  }
+  const bool ok = MapSurfacePoints(file, fd, n, binaryPath, error);
+  ::close(fd);
+  return ok;
+}
+
+bool OpenSurfacePoints(SurfacePointFile& file, const SurfaceGridFiles& files, int32_t n, std::string& error) {
+  if (!files.binary) return OpenSurfacePoints(file, files.binaryPath, n, error);
+  return MapSurfacePoints(file, files.binary->handle(), n, files.binaryPath, error);
 }
 
 SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {

@@ -2,7 +2,7 @@
 //
 //   ComputeGrid      n x n heights, written to "3DDATEN.DPL" (40-byte records) and "3D_dat.txt"
 //   FindHeightRange  smallest and largest height in the binary file
-//   Normalize        every record rewritten in place with x, y, z in [0, 1]
+//   Normalize        every record written again with x, y, z in [0, 1]
 //   ReadSurfacePoint the normalized points for the drawing
 //
 // Heights: |G| limited to 100, then to the pole limit. A point on a pole gets the cap: the solver
@@ -17,12 +17,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_model.h"
 #include "plot/floating_horizon.h"
+#include "text/output_file.h"
 
 namespace tavo {
 
@@ -68,18 +70,24 @@ struct SurfaceGridRequest {
   int32_t threads = 1;  // 0: every core
 };
 
+// The grid's two files. Each is written under a unique temporary name beside its target and takes
+// the name when it is complete; Normalize writes a new binary file in the same way. The binary file
+// stays open (binary), so the height range, the normalization and the drawing read what this run
+// wrote whatever another run has put under the name since, and nobody truncates it while it is
+// mapped.
 struct SurfaceGridFiles {
   std::string binaryPath = kSurfaceBinaryFileName;
   std::string textPath = kSurfaceTextFileName;
+  std::shared_ptr<OutputFile> binary;  // this run's binary file, from ComputeGrid on
 };
 
 // Evaluates and writes the grid. Frequency and sigma advance by repeated addition of their steps
 // in 80-bit reals, sigma restarting from x1 on every row. Rows are shared among the threads; the
 // files are the same byte for byte whatever their number. lastPointIndex counts the points
 // (LastPointIndex); progress, called on the caller's thread in point order, gets the two captions
-// for every point whose index is a multiple of 40. False with an English reason when a file cannot
-// be written whole.
-bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, const SurfaceGridFiles& files,
+// for every point whose index is a multiple of 40. False with the reason (German, UTF-8) when a file
+// cannot be written whole; neither file then replaces what was there.
+bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
                  int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error);
 
 struct HeightRange {
@@ -88,11 +96,12 @@ struct HeightRange {
 };
 
 // The range of the heights of the n x n records.
-bool FindHeightRange(const std::string& binaryPath, int32_t n, HeightRange& range, std::string& error);
+bool FindHeightRange(SurfaceGridFiles& files, int32_t n, HeightRange& range, std::string& error);
 
 // x := (sigma - x1) / (x2 - x1), y := (f - y1) / (y2 - y1), z := (height - zMin) / (zMax - zMin) for
-// every record, in place. An empty range maps to 0: a flat surface lies flat on the floor.
-bool Normalize(const std::string& binaryPath, int32_t n, long double x1, long double x2, long double y1,
+// every record, into a new binary file that replaces binaryPath. An empty range maps to 0: a flat
+// surface lies flat on the floor.
+bool Normalize(SurfaceGridFiles& files, int32_t n, long double x1, long double x2, long double y1,
                long double y2, const HeightRange& range, std::string& error);
 
 // The normalized points of the file for DrawSurface, read as the drawing asks for them. A point
@@ -109,7 +118,9 @@ struct SurfacePointFile {
   int32_t n = 0;
   bool failed = false;
 };
+// From a file on disk (a regular file only), or from this run's binary file.
 bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error);
+bool OpenSurfacePoints(SurfacePointFile& file, const SurfaceGridFiles& files, int32_t n, std::string& error);
 SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j);
 
 }  // namespace tavo

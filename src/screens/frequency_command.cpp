@@ -97,12 +97,13 @@ bool BuildAndHandOver(App& app, const std::string& dwkText, FrequencyModel& buil
                            [&app](const std::string& message) { InfoBox(app, message); }))
     return false;
   std::string error;
-  if (!WriteModelFile(kModelFileName, built, AnalysisMode::Locus, error)) {
+  OutputFile handOver;
+  if (!WriteModelFile(handOver, kModelFileName, built, AnalysisMode::Locus, error)) {
     InfoBox(app, " Die Datei frequ.dat kann nicht geschrieben werden! ");
     return false;
   }
   ClearModel(evaluated);
-  if (!ReadModel(kModelFileName, AnalysisMode::Locus, evaluated)) {
+  if (!ReadModelBack(handOver, AnalysisMode::Locus, evaluated)) {
     InfoBox(app, kModelFileReadMessage);
     return false;
   }

@@ -18,6 +18,7 @@
 #include "screens/surface_viewer.h"
 #include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
+#include "text/cp1252_text.h"
 #include "ui/app_context.h"
 #include "view/main_frame.h"
 
@@ -86,7 +87,7 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
   request.poleLimit = app.analysis.PoleHeightLimit;
   request.threads = 0;
   int32_t lastPointIndex = 0;
-  const SurfaceGridFiles files;
+  SurfaceGridFiles files;
   HeightRange heights;
   const auto progress = [&](const std::string& position, const std::string& value) {
     host.setPanelLabel(PanelLabel::CurrentValuesCaption, position);
@@ -94,11 +95,13 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
     host.processEvents();
   };
   if (!ComputeGrid(model, request, files, lastPointIndex, progress, error) ||
-      !FindHeightRange(files.binaryPath, grid.n, heights, error) ||
-      !Normalize(files.binaryPath, grid.n, grid.x1, grid.x2, grid.y1, grid.y2, heights, error))
+      !FindHeightRange(files, grid.n, heights, error) ||
+      !Normalize(files, grid.n, grid.x1, grid.x2, grid.y1, grid.y2, heights, error)) {
+    error = Utf8ToCp1252(error);
     return false;
+  }
   scene.n = grid.n;
-  scene.binaryPath = files.binaryPath;
+  scene.grid = files;
   scene.ranges = SurfaceAxisRanges{grid.x1, grid.x2, grid.y1, grid.y2, heights.zMin, heights.zMax};
   return true;
 }
@@ -121,7 +124,7 @@ void ShowSurface(App& app, const FrequencyModel& model) {
   ClearScreen(d);
   SetUpView(scene.view, grid.x1, grid.x2, grid.y1, grid.y2, MaxX(d), MaxY(d));
   if (!DrawSurfaceOnScreen(d, scene)) {
-    ErrorPopup(d, std::string("cannot read ") + scene.binaryPath);
+    ErrorPopup(d, scene.grid.binaryPath + " kann nicht gelesen werden");
     return;
   }
   DrawSurfaceFrame(d, scene.view);
@@ -152,16 +155,17 @@ void SurfaceCommand(App& app) {
     auto tables = std::make_unique<ModelBuilderTables>();
     const auto inform = [&](const std::string& message) { d.host->showInformation(message); };
     std::string error;
+    OutputFile handOver;
     if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
       ErrorPopup(d, std::string("cannot read ") + kTransferDiagramFile);
     } else if (!BuildFrequencyModel(dwkText, cells, *model, *tables, inform)) {
       d.host->writeConsole(kSurfaceRefusedConsoleLines);
-    } else if (!WriteModelFile(kModelFileName, *model, AnalysisMode::Surface, error)) {
-      ErrorPopup(d, error);
+    } else if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Surface, error)) {
+      ErrorPopup(d, Utf8ToCp1252(error));
     } else {
       auto evaluated = std::make_unique<FrequencyModel>();
       ClearModel(*evaluated);
-      if (!ReadModel(kModelFileName, AnalysisMode::Surface, *evaluated))
+      if (!ReadModelBack(handOver, AnalysisMode::Surface, *evaluated))
         ErrorPopup(d, kModelFileReadMessage);
       else
         ShowSurface(app, *evaluated);

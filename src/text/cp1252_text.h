@@ -12,5 +12,7 @@ char16_t Cp1252CodePoint(unsigned char byte);
 char Cp1252Byte(char16_t codePoint);
 // The bytes as UTF-8, for consoles and files read by other programs.
 std::string Cp1252ToUtf8(const std::string& bytes);
+// UTF-8 (the system's error texts) as Windows-1252; what it cannot hold, or no valid UTF-8, is '?'.
+std::string Utf8ToCp1252(const std::string& text);
 
 }  // namespace tavo

@@ -23,7 +23,7 @@ void Line(Device& d, const ScreenLine& l, int colour) {
 bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* drawing) {
   SurfacePointFile points;
   std::string error;
-  if (!OpenSurfacePoints(points, scene.binaryPath, scene.n, error)) return false;
+  if (!OpenSurfacePoints(points, scene.grid, scene.n, error)) return false;
   const int keptColour = GetDrawColor(d);
   ClearViewPort(d);
   const SurfaceDrawing done = DrawSurface(

@@ -21,7 +21,7 @@ struct SurfaceScene {
   SurfaceView view;
   int32_t n = 2;
   SurfaceAxisRanges ranges;
-  std::string binaryPath = kSurfaceBinaryFileName;
+  SurfaceGridFiles grid;  // the normalized grid this run computed (or only a path, to read it)
 };
 
 // Clears the viewport and draws the visible pieces of the mesh, each a line in its colour. After

@@ -181,7 +181,7 @@ TEST_F(SurfaceDialogTest, DialogEditsTheGridAndComputesItAnew) {
 TEST_F(SurfaceDialogTest, ViewerOpensTheDialogWithLowerCaseP) {
   SurfaceScene scene;
   SetUpView(scene.view, -4, 0, 0, 4, MaxX(app->dev), MaxY(app->dev));
-  scene.binaryPath = "missing-grid-file";
+  scene.grid.binaryPath = "missing-grid-file";
   SurfaceGridParameters grid;
   int computed = 0;
   typed("P");  // upper case: nothing

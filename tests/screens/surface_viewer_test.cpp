@@ -81,7 +81,7 @@ struct SurfaceViewerLoop : ScreensFixture {
     ScreensFixture::SetUp();
     SetUpView(scene.view, -4, 0, 0, 4, MaxX(app->dev), MaxY(app->dev));
     scene.ranges = SurfaceAxisRanges{-4, 0, 0, 4, 0, 1};
-    scene.binaryPath = "missing-grid-file";
+    scene.grid.binaryPath = "missing-grid-file";
   }
 };
 

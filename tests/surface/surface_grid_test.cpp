@@ -37,8 +37,8 @@ GridRun RunGrid(const TestFolder& folder, const FrequencyModel& model, const Sur
       << error;
   if (normalize) {
     HeightRange range;
-    EXPECT_TRUE(FindHeightRange(files.binaryPath, request.n, range, error)) << error;
-    EXPECT_TRUE(Normalize(files.binaryPath, request.n, request.x1, request.x2, request.y1, request.y2, range, error))
+    EXPECT_TRUE(FindHeightRange(files, request.n, range, error)) << error;
+    EXPECT_TRUE(Normalize(files, request.n, request.x1, request.x2, request.y1, request.y2, range, error))
         << error;
   }
   r.binary = ReadFileBytes(files.binaryPath);
@@ -303,11 +303,16 @@ TEST(SurfaceGrid, UnwritableFolderAndShortFileAreReported) {
   std::string error;
   EXPECT_FALSE(ComputeGrid(SingleBlock(CodeP, {1.0}), Request(3, 0, 1, 0, 1), files, index, nullptr, error));
   EXPECT_FALSE(error.empty());
-  const fs::path shortFile = folder.path / "short.dpl";
-  WriteFileBytes(shortFile, std::string(3 * kSurfaceRecordSize, '\0'));
   HeightRange range;
-  EXPECT_FALSE(FindHeightRange(shortFile.string(), 2, range, error));
-  EXPECT_FALSE(Normalize(shortFile.string(), 2, 0, 1, 0, 1, range, error));
+  EXPECT_FALSE(FindHeightRange(files, 3, range, error));  // no grid was written
+  SurfaceGridFiles shortGrid;
+  shortGrid.binaryPath = (folder.path / "short.dpl").string();
+  shortGrid.binary = std::make_shared<OutputFile>();
+  ASSERT_TRUE(shortGrid.binary->open(shortGrid.binaryPath));
+  shortGrid.binary->append(std::string(3 * kSurfaceRecordSize, '\0'));
+  ASSERT_TRUE(shortGrid.binary->commit());
+  EXPECT_FALSE(FindHeightRange(shortGrid, 2, range, error));
+  EXPECT_FALSE(Normalize(shortGrid, 2, 0, 1, 0, 1, range, error));
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ bool DrawSurfacePicture(const SurfacePicture& picture, std::string& error) {
   scene.view = picture.view;
   scene.n = picture.n;
   scene.ranges = picture.ranges;
-  scene.binaryPath = picture.binaryPath;
+  scene.grid = picture.grid;
   if (!DrawSurfaceOnScreen(d, scene)) {
-    error = picture.binaryPath + " kann nicht gelesen werden";
+    error = picture.grid.binaryPath + " kann nicht gelesen werden";
     return false;
   }
   DrawSurfaceFrame(d, scene.view);
