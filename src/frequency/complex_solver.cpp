@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace tavo {
 
@@ -73,6 +74,7 @@ inline ComplexValue PreparedAxisTransfer(const PreparedBlock& b, long double w) 
     case CodePD: return {c1, b.k1 * w};
     case CodeSampleHold: {
       const long double m = c1 * w;
+      if (m == 0) return {1, 0};  // a hold time of 0 passes the signal unchanged
       return {std::sin(m) / m, -(1.0L - std::cos(m)) / m};
     }
     case CodeBandPass:
@@ -127,9 +129,12 @@ inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double si
     case CodePD: return {c1 * (1.0L + c2 * sigma), b.k1 * w};
     case CodeSampleHold: {
       const long double h = sigma * c1, m = w * c1;
+      const long double q = h * h + m * m;
+      // At s = 0 numerator and denominator vanish together; the hold passes DC unchanged.
+      if (q < kDenominatorFloor) return {1, 0};
       const long double e0 = std::exp(-h);
       const long double t = 1.0L - e0 * std::cos(m), e = e0 * std::sin(m);
-      const long double d = Guard(h * h + m * m);
+      const long double d = Guard(q);
       return {(h * t + m * e) / d, (h * e - m * t) / d};
     }
     case CodeBandPass:
@@ -149,28 +154,78 @@ inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double si
   }
 }
 
-// Only the pole test of a block whose value no row uses.
-inline bool PreparedPole(const PreparedBlock& b, long double sigma, long double w) {
-  bool pole = false;
+// A block at its own pole as the fraction N / D of two polynomials in s = sigma + j*omega, so that
+// its row can be multiplied through by D: D * x_i = N * (sum of its sources). Only the blocks whose
+// squared-magnitude denominator can vanish have one.
+struct BlockFraction {
+  ComplexValue numerator, denominator;
+};
+
+inline BlockFraction PreparedFraction(const PreparedBlock& b, long double sigma, long double w) {
+  const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
   switch (b.Code) {
-    case CodePT1:
-    case CodeI:
-    case CodePID:
-    case CodePI:
+    case CodePT1: return {{c1, 0}, {1.0L + sigma * c2, w * c2}};
+    case CodeI: return {{1, 0}, {sigma * c1, w * c1}};
+    case CodePI: {
+      // C1 (1 + C2 s) / (C2 s)
+      const long double h = sigma * c2, l = w * c2;
+      return {{c1 * (1.0L + h), c1 * l}, {h, l}};
+    }
+    case CodePID: {
+      // C1 (1 + C2 s + C3 s C2 s) / (C2 s)
+      const long double h = sigma * c2, l = w * c2;
+      const long double sdRe = sigma * h - w * l, sdIm = sigma * l + w * h;
+      return {{c1 * (1.0L + h + c3 * sdRe), c1 * (l + c3 * sdIm)}, {h, l}};
+    }
     case CodeBandPass:
-    case CodeBandStop: PreparedPlaneTransfer(b, sigma, w, pole); break;
-    default: break;
+    case CodeBandStop: {
+      // s^2 + dw s + w0^2 = g + j w m; the band-pass has C1 dw s over it, the band-stop the rest.
+      const long double dw = b.k2;
+      const long double g = sigma * sigma - w * w + dw * sigma + b.k1;
+      const long double m = 2.0L * sigma + dw;
+      const ComplexValue d{g, w * m};
+      const ComplexValue pass{b.k3 * sigma, b.k3 * w};
+      if (b.Code == CodeBandPass) return {pass, d};
+      return {d - pass, d};
+    }
+    default: return {{0, 0}, {1, 0}};
   }
-  return pole;
 }
 
-// Row i of the equations: e_i - sum c * G_i(s) at the source columns, r_i = 1 for the input
+// The value of block b in its row at s = sigma + j*omega: g with a diagonal of 1, or, at the block's
+// own pole, N with the diagonal D. A diagonal is never -0, as the sparse elimination assumes.
+inline ComplexValue PreparedRowValue(const PreparedBlock& b, long double sigma, long double w, ComplexValue& diagonal) {
+  bool pole = false;
+  const ComplexValue g = PreparedPlaneTransfer(b, sigma, w, pole);
+  if (!pole) return g;
+  const BlockFraction f = PreparedFraction(b, sigma, w);
+  diagonal = {0.0L + f.denominator.re, 0.0L + f.denominator.im};
+  return f.numerator;
+}
+
+// On the imaginary axis: a block whose unguarded denominator is exactly zero at omega, where its
+// formula has no value.
+inline bool PreparedAxisPole(const PreparedBlock& b, long double w) {
+  switch (b.Code) {
+    case CodeI: return b.c1 * w == 0;
+    case CodePI:
+    case CodePID: return b.c2 * w == 0;
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double n = b.k1 - w * w;
+      return n * n + (b.k2 * w) * (b.k2 * w) == 0;
+    }
+    default: return false;
+  }
+}
+
+// Row i of the equations: diagonal * e_i - sum c * G_i(s) at the source columns, r_i = 1 for the input
 // block. Source numbers outside 1..n name no unknown and were left out in the preparation. Only
 // the written entries are stored; every other entry is +0.
 template <typename Row>
-inline void BuildPreparedRow(const PreparedBlock& b, int32_t i, const ComplexValue& g, Row& row, uint64_t& written,
-                             ComplexValue& r) {
-  row[static_cast<size_t>(i)] = {1, 0};
+inline void BuildPreparedRow(const PreparedBlock& b, int32_t i, const ComplexValue& diagonal, const ComplexValue& g,
+                             Row& row, uint64_t& written, ComplexValue& r) {
+  row[static_cast<size_t>(i)] = diagonal;
   written = uint64_t{1} << i;
   if (b.Code == CodeInput) {
     r = {1, 0};
@@ -239,12 +294,6 @@ std::string Fixed62(long double v) {
 
 }  // namespace
 
-bool BlockAtPole(const ModelBlock& block, long double sigma, long double omega) {
-  PreparedBlock p;
-  PrepareBlock(block, 0, p);
-  return PreparedPole(p, sigma, omega);
-}
-
 void PrepareModel(const FrequencyModel& model, PreparedModel& p) {
   const int32_t n = std::clamp(model.BlockCount, 0, kMaxModelBlocks);
   const size_t bytes = sizeof(ModelBlock) * static_cast<size_t>(n);
@@ -254,6 +303,21 @@ void PrepareModel(const FrequencyModel& model, PreparedModel& p) {
   for (int32_t i = 0; i < n; ++i) PrepareBlock(model.Blocks[static_cast<size_t>(i + 1)], n, p.Blocks[static_cast<size_t>(i)]);
   p.Valid = true;
 }
+
+namespace {
+
+// G(j*omega) through the point solver, which builds the limit rows and exchanges rows; no value
+// when that system is singular.
+ComplexValue AxisLimitValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
+  if (!s.limit) s.limit = std::make_unique<PointSolverStorage>();
+  if (SolvePoint(model, *s.limit, 0, omega) != SolveStatus::Solved) {
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    return {nan, nan};
+  }
+  return s.limit->solution[static_cast<size_t>(model.BlockCount - 1)];
+}
+
+}  // namespace
 
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
   const int32_t n = model.BlockCount;
@@ -265,9 +329,16 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
   for (int32_t i = 0; i < n; ++i) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
     // A row without sources does not use its block's value.
+    if (b.Code == CodeInput || b.TermCount == 0) continue;
+    // At a block's own pole the row is multiplied through by its denominator, which leaves a zero
+    // on the diagonal: that needs the elimination with row exchanges.
+    if (PreparedAxisPole(b, omega)) return AxisLimitValue(model, s, omega);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
     const ComplexValue g =
         b.Code == CodeInput || b.TermCount == 0 ? ComplexValue{} : PreparedAxisTransfer(b, omega);
-    BuildPreparedRow(b, i, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
+    BuildPreparedRow(b, i, ComplexValue{1, 0}, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
                      s.r[static_cast<size_t>(i)]);
   }
   for (int32_t v = 0; v + 1 < n; ++v) {
@@ -288,27 +359,19 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
          s.r[static_cast<size_t>(n - 1)];
 }
 
-SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega,
-                       bool* atBlockPole) {
+SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {
   const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
-  if (atBlockPole) *atBlockPole = false;
   if (n < 1) return s.status = SolveStatus::NoUnknowns;
   PrepareModel(model, s.prepared);
-  bool pole = false;
   for (int32_t i = 0; i < n; ++i) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
-    ComplexValue g{};
-    if (b.Code != CodeInput) {
-      if (b.TermCount > 0)
-        g = PreparedPlaneTransfer(b, sigma, omega, pole);
-      else if (atBlockPole)
-        pole |= PreparedPole(b, sigma, omega);
-    }
-    BuildPreparedRow(b, i, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
+    ComplexValue g{}, diagonal{1, 0};
+    // A row without sources says x_i = 0 whatever its block's value.
+    if (b.Code != CodeInput && b.TermCount > 0) g = PreparedRowValue(b, sigma, omega, diagonal);
+    BuildPreparedRow(b, i, diagonal, g, s.m[static_cast<size_t>(i)], s.written[static_cast<size_t>(i)],
                      s.r[static_cast<size_t>(i)]);
     s.rowOf[static_cast<size_t>(i)] = i;
   }
-  if (atBlockPole) *atBlockPole = pole;
   auto physical = [&](int32_t logical) { return static_cast<size_t>(s.rowOf[static_cast<size_t>(logical)]); };
   // |entry|^2, +0 for an entry never written, as SquaredMagnitude gives for +0.
   auto squaredAt = [&](size_t p, int32_t c) -> long double {

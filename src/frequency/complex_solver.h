@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frequency/frequency_model.h"
@@ -47,10 +48,6 @@ inline ComplexValue operator/(ComplexValue a, ComplexValue b) {
 inline long double SquaredMagnitude(ComplexValue a) { return a.re * a.re + a.im * a.im; }
 // Both parts finite.
 inline bool IsDefined(ComplexValue a) { return std::isfinite(a.re) && std::isfinite(a.im); }
-
-// One of the block's squared-magnitude denominators lies below 1e-99 at s = sigma + j*omega: the
-// point is on the block's own pole, where its guarded value would be 0.
-bool BlockAtPole(const ModelBlock& block, long double sigma, long double omega);
 
 // ---------------------------------------------------------------------------------------------
 // The frequency-independent part of the equations, worked out once per model: the signed source
@@ -79,17 +76,21 @@ void PrepareModel(const FrequencyModel& model, PreparedModel& prepared);
 // ---------------------------------------------------------------------------------------------
 // Sweep evaluation
 
+struct PointSolverStorage;
+
 struct SweepStorage {
   std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;  // [row][col], 0-based
   std::array<ComplexValue, kMaxModelBlocks> r;
   // Bit c: entry c of the row has been written; the others are zero and hold no value.
   std::array<uint64_t, kMaxModelBlocks> written;
   PreparedModel prepared;
+  std::unique_ptr<PointSolverStorage> limit;  // made at the first point on a block's pole
 };
 
-// G(j*omega) for omega > 0 (rad/s). A zero pivot, a zero divisor in a block's formula (an I block
-// with TI = 0) or an overflow gives a value for which IsDefined is false; the caller marks that
-// point instead of using it.
+// G(j*omega) for omega > 0 (rad/s). Where a block's own denominator is zero (an I block with TI = 0)
+// the point takes the limit: the point solver's rows multiplied through (see SolvePoint). A zero
+// pivot, a singular limit system or an overflow gives a value for which IsDefined is false; the
+// caller marks that point instead of using it.
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& storage, long double omega);
 
 // ---------------------------------------------------------------------------------------------
@@ -112,11 +113,13 @@ struct PointSolverStorage {
 };
 
 // Builds the equations at s = sigma + j*omega (rad/s) and solves for the last unknown. On Solved
-// the value is storage.solution[BlockCount - 1]; otherwise the solution is untouched. atBlockPole,
-// when given, receives whether a block's own squared-magnitude denominator is below the floor
-// there (the sample-and-hold's removable zero at s = 0 not counted).
+// the value is storage.solution[BlockCount - 1]; otherwise the solution is untouched. Where a
+// block's own squared-magnitude denominator lies below the floor, its row is multiplied through by
+// the denominator, D * x_i = N * (sum of its sources), so the point gets the limit of G and no
+// infinite gain is formed; the sample-and-hold is 1 at s = 0. Rows of blocks without sources stay
+// x_i = 0. Every other point keeps the plain equations.
 SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
-                       long double omega, bool* atBlockPole = nullptr);
+                       long double omega);
 
 // Progress labels: the caption of lb_aktwerte_Cap ("  0.00 + j   6.28") and of LB_G.
 using PointProgressFn = std::function<void(const std::string& position, const std::string& value)>;

@@ -293,21 +293,13 @@ std::string SurfaceTextLine(const SurfaceRecord& r) {
   return out;
 }
 
-bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) {
-  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
-  for (int32_t k = 1; k <= n; ++k)
-    if (BlockAtPole(model.Blocks[static_cast<size_t>(k)], sigma, w)) return true;
-  return false;
-}
-
 long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                              long double omega, ComplexValue* value) {
-  bool atPole = false;
-  const SolveStatus status = SolvePoint(model, storage, sigma, omega, &atPole);
+  const SolveStatus status = SolvePoint(model, storage, sigma, omega);
   const int32_t last = std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1;
   const ComplexValue g = storage.solution[static_cast<size_t>(last)];
   if (value) *value = g;
-  if (status != SolveStatus::Solved || atPole) return kSurfaceHeightCap;
+  if (status != SolveStatus::Solved) return kSurfaceHeightCap;
   const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
   // An overflow (infinity or NaN) stands for a pole as well.
   return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;

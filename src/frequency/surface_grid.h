@@ -5,10 +5,11 @@
 //   Normalize        every record written again with x, y, z in [0, 1]
 //   ReadSurfacePoint the normalized points for the drawing
 //
-// Heights: |G| limited to 100, then to the pole limit. A point on a pole gets the cap: the solver
-// finds the system singular there, or a block's own denominator vanishes (where the guarded
-// formula would give 0). So every height depends on its point alone, whatever order and thread
-// evaluate it.
+// Heights: |G| limited to 100, then to the pole limit. A point on a pole of G gets the cap: the
+// solver finds the system singular there, or its value is not finite. A point on a block's own pole
+// takes the limit of G there (SolvePoint), so a pole of a block that the loop cancels, or of a
+// block that nothing feeds, raises nothing. So every height depends on its point alone, whatever
+// order and thread evaluate it.
 //
 // Record layout (little-endian): sigma, frequency, height as 80-bit reals at 0, 10, 20; two zero
 // bytes; i (frequency index) and j (sigma index) as int32 at 32 and 36. Record (i, j) is number
@@ -49,11 +50,6 @@ std::string SurfaceRealText(long double value);
 // sigma, frequency, height, i in 4, j in 4, separated by two blanks, ended by CR LF.
 std::string SurfaceTextLine(const SurfaceRecord& record);
 void AppendSurfaceTextLine(std::string& out, const SurfaceRecord& record);
-
-// A block's squared-magnitude denominator vanishes at (sigma, omega): the point lies on the
-// block's own pole. The sample-and-hold's zero at s = 0 is no pole (its value tends to 1) and is
-// not counted.
-bool AtBlockPole(const FrequencyModel& model, long double sigma, long double omega);
 
 // |G| at one point limited to 100, with a pole point at exactly 100. value, when given, receives
 // G as the solver left it (for the progress caption).

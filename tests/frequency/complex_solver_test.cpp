@@ -161,6 +161,41 @@ TEST_F(SolverTest, SweepMarksWhatItCannotCompute) {
   EXPECT_FALSE(IsDefined(Sweep(*MakeModel({MakeBlock(CodeI, {0}, {1})}), 1)));
 }
 
+// Where a block's own formula divides by exactly zero on the imaginary axis, the sweep takes the
+// limit of G as the point solver does; a system that stays singular has no value.
+TEST_F(SolverTest, SweepTakesTheLimitAtABlocksOwnPole) {
+  const struct {
+    const char* name;
+    std::unique_ptr<FrequencyModel> model;
+    bool defined;
+    long double re, im;
+  } cases[] = {
+      // A lag whose loop holds an integrator of infinite gain (TI = 0): the loop gives 1.
+      {"loop with TI = 0",
+       MakeModel({MakeBlock(CodePT1, {1, 1}, {1, -4}), MakeBlock(CodeI, {0}, {2}), MakeBlock(CodePT1, {2, 0.3}, {3})}),
+       true, 1, 0},
+      // The same with a PI of Tn = 0 and a PID of Tn = 0.
+      {"loop with Tn = 0", MakeModel({MakeBlock(CodePI, {1, 0}, {1, -3}), MakeBlock(CodePT1, {2, 1}, {2})}), true, 1, 0},
+      {"PID loop with Tn = 0", MakeModel({MakeBlock(CodePID, {1, 0, 0.5}, {1, -3}), MakeBlock(CodeP, {4}, {2})}), true,
+       1, 0},
+      // A hold time of 0 passes the signal.
+      {"sample-and-hold with TA = 0", MakeModel({MakeBlock(CodeSampleHold, {0}, {1})}), true, 1, 0},
+      // An open integrator of infinite gain: x1 = 1 and 0 = x1 cannot both hold.
+      {"open I with TI = 0", MakeModel({MakeBlock(CodeI, {0}, {1})}), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (long double w : {0.3L, 2.0L}) {
+      const ComplexValue g = Sweep(*c.model, w);
+      ASSERT_EQ(IsDefined(g), c.defined) << c.name;
+      if (c.defined) {
+        ExpectNear(g, c.re, c.im);
+        // The surface at sigma = 0 gives the same limit.
+        ExpectNear(Point(*c.model, 0, w), c.re, c.im);
+      }
+    }
+  }
+}
+
 TEST_F(SolverTest, ProgressEveryFortyPoints) {
   auto m = MakeModel({MakeBlock(CodePT1, {2, 1}, {1})});
   std::vector<std::string> positions, values;

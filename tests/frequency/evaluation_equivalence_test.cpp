@@ -162,7 +162,6 @@ void ExpectSamePointValues(const FrequencyModel& m, ModelDice& d, const std::str
     ASSERT_EQ(a, b) << at;
     ASSERT_TRUE(SameBits(fast->solution[last], plain->solution[last]))
         << at << ": " << Show(fast->solution[last]) << " vs " << Show(plain->solution[last]);
-    ASSERT_EQ(AtBlockPole(m, sigma, omega), reference::AtBlockPole(m, sigma, omega)) << at;
     ComplexValue ga, gb;
     const long double ha = SurfaceMagnitude(m, *fast, sigma, omega, &ga);
     const long double hb = reference::SurfaceMagnitude(m, *plain, sigma, omega, &gb);

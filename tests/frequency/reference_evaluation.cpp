@@ -59,6 +59,7 @@ ComplexValue AxisTransfer(const ModelBlock& b, long double w) {
     case CodePD: return {c1, c1 * c2 * w};
     case CodeSampleHold: {
       const long double m = c1 * w;
+      if (m == 0) return {1, 0};
       return {std::sin(m) / m, -(1.0L - std::cos(m)) / m};
     }
     case CodeBandPass:
@@ -109,6 +110,7 @@ ComplexValue PlaneTransfer(const ModelBlock& b, long double sigma, long double w
     case CodePD: return {c1 * (1.0L + c2 * sigma), c1 * c2 * w};
     case CodeSampleHold: {
       const long double h = sigma * c1, m = w * c1;
+      if (SquaredBelowFloor(h * h + m * m)) return {1, 0};
       const long double e0 = std::exp(-h);
       const long double t = 1.0L - e0 * std::cos(m), e = e0 * std::sin(m);
       const long double d = Guard(h * h + m * m);
@@ -130,13 +132,63 @@ ComplexValue PlaneTransfer(const ModelBlock& b, long double sigma, long double w
   }
 }
 
-// Row i of the equations: e_i - sum c * G_i(s) at the source columns, r_i = 1 for the input
-// block. Source numbers outside 1..n name no unknown and are passed over.
+// At a block's own pole (a squared-magnitude denominator below the floor): G = N / D with both
+// polynomials in s, for the row D * x_i = N * sum c * x_u.
+bool PoleFraction(const ModelBlock& b, long double sigma, long double w, ComplexValue& num, ComplexValue& den) {
+  const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
+  const ComplexValue s{sigma, w};
+  switch (b.Code) {
+    case CodePT1:
+      den = {1.0L + sigma * c2, w * c2};
+      num = {c1, 0};
+      break;
+    case CodeI:
+      den = {sigma * c1, w * c1};
+      num = {1, 0};
+      break;
+    case CodePI:
+      den = {sigma * c2, w * c2};
+      num = {c1 * (1.0L + den.re), c1 * den.im};
+      break;
+    case CodePID: {
+      den = {sigma * c2, w * c2};
+      const ComplexValue sd = s * den;
+      num = {c1 * (1.0L + den.re + c3 * sd.re), c1 * (den.im + c3 * sd.im)};
+      break;
+    }
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
+      const long double g = sigma * sigma - w * w + dw * sigma + w0 * w0;
+      const long double m = 2.0L * sigma + dw;
+      den = {g, w * m};
+      const ComplexValue pass{c1 * dw * sigma, c1 * dw * w};
+      num = b.Code == CodeBandPass ? pass : den - pass;
+      break;
+    }
+    default: return false;
+  }
+  return SquaredBelowFloor(SquaredMagnitude(den));
+}
+
+// Source numbers of the block that name an unknown.
+int32_t SourcesInRange(const ModelBlock& b, int32_t n) {
+  int32_t count = 0;
+  for (int32_t k = 1; k <= std::clamp(b.InputCount, 0, kMaxBlockInputs); ++k) {
+    const int32_t u = std::abs(b.Sources[k]);
+    if (u >= 1 && u <= n) ++count;
+  }
+  return count;
+}
+
+// Row i of the equations: diagonal * e_i - sum c * G_i(s) at the source columns, r_i = 1 for the
+// input block. Source numbers outside 1..n name no unknown and are passed over.
 template <typename Row>
-void BuildRow(const ModelBlock& b, int32_t i, int32_t n, const ComplexValue& g, Row& row, ComplexValue& r) {
+void BuildRow(const ModelBlock& b, int32_t i, int32_t n, const ComplexValue& diagonal, const ComplexValue& g, Row& row,
+              ComplexValue& r) {
   // All-zero bytes are +0.0 in the 80-bit format.
   std::memset(static_cast<void*>(row.data()), 0, sizeof(ComplexValue) * static_cast<size_t>(n));
-  row[i] = {1, 0};
+  row[i] = diagonal;
   r = ComplexValue{};
   if (b.Code == CodeInput) {
     r = {1, 0};
@@ -154,6 +206,22 @@ void BuildRow(const ModelBlock& b, int32_t i, int32_t n, const ComplexValue& g, 
   }
 }
 
+// A block whose unguarded formula on the imaginary axis divides by exactly zero.
+bool AxisPole(const ModelBlock& b, long double w) {
+  const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
+  switch (b.Code) {
+    case CodeI: return c1 * w == 0;
+    case CodePI:
+    case CodePID: return c2 * w == 0;
+    case CodeBandPass:
+    case CodeBandStop: {
+      const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
+      const long double n = w0 * w0 - w * w;
+      return n * n + (dw * w) * (dw * w) == 0;
+    }
+    default: return false;
+  }
+}
 
 // 10^0 .. 10^27, each exact in an 80-bit real (5^27 < 2^64).
 constexpr int kExactPowers = 28;
@@ -265,8 +333,20 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
   }
   for (int32_t i = 0; i < n; ++i) {
     const ModelBlock& b = model.Blocks[i + 1];
+    if (b.Code != CodeInput && SourcesInRange(b, n) > 0 && AxisPole(b, omega)) {
+      // The limit rows leave a zero on the diagonal: solved with row exchanges.
+      if (!s.limit) s.limit = std::make_unique<PointStorage>();
+      if (SolvePoint(model, *s.limit, 0, omega) != SolveStatus::Solved) {
+        const long double nan = std::numeric_limits<long double>::quiet_NaN();
+        return {nan, nan};
+      }
+      return s.limit->solution[n - 1];
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const ModelBlock& b = model.Blocks[i + 1];
     const ComplexValue g = b.Code == CodeInput ? ComplexValue{} : AxisTransfer(b, omega);
-    BuildRow(b, i, n, g, s.m[i], s.r[i]);
+    BuildRow(b, i, n, ComplexValue{1, 0}, g, s.m[i], s.r[i]);
   }
   for (int32_t v = 0; v + 1 < n; ++v) {
     const ComplexValue pivot{-s.m[v][v].re, -s.m[v][v].im};
@@ -290,8 +370,13 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointStorage& s, long double
   if (n < 1) return s.status = SolveStatus::NoUnknowns;
   for (int32_t i = 0; i < n; ++i) {
     const ModelBlock& b = model.Blocks[i + 1];
-    const ComplexValue g = b.Code == CodeInput ? ComplexValue{} : PlaneTransfer(b, sigma, omega);
-    BuildRow(b, i, n, g, s.m[i], s.r[i]);
+    ComplexValue g = b.Code == CodeInput ? ComplexValue{} : PlaneTransfer(b, sigma, omega);
+    ComplexValue diagonal{1, 0}, num, den;
+    if (b.Code != CodeInput && SourcesInRange(b, n) > 0 && PoleFraction(b, sigma, omega, num, den)) {
+      g = num;
+      diagonal = ComplexValue{} + den;  // +0 for a -0 part
+    }
+    BuildRow(b, i, n, diagonal, g, s.m[i], s.r[i]);
     s.rowOf[i] = i;
   }
   auto row = [&](int32_t logical) -> auto& { return s.m[s.rowOf[logical]]; };
@@ -331,50 +416,13 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointStorage& s, long double
   return s.status = status;
 }
 
-bool AtBlockPole(const FrequencyModel& model, long double sigma, long double w) {
-  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
-  // The same squared magnitudes the guarded transfer functions divide by.
-  auto inverseVanishes = [&](long double c) {
-    const long double h = sigma * c, l = w * c;
-    return SquaredBelowFloor(h * h + l * l);
-  };
-  for (int32_t k = 1; k <= n; ++k) {
-    const ModelBlock& b = model.Blocks[static_cast<size_t>(k)];
-    const long double c1 = b.Coefficients[1], c2 = b.Coefficients[2], c3 = b.Coefficients[3];
-    switch (b.Code) {
-      case CodePT1: {
-        const long double a = 1.0L + sigma * c2, bb = w * c2;
-        if (SquaredBelowFloor(a * a + bb * bb)) return true;
-        break;
-      }
-      case CodeI:
-        if (inverseVanishes(c1)) return true;
-        break;
-      case CodePI:
-      case CodePID:
-        if (inverseVanishes(c2)) return true;
-        break;
-      case CodeBandPass:
-      case CodeBandStop: {
-        const long double w0 = kTwoPi * c2, dw = kTwoPi * c3;
-        const long double g = sigma * sigma - w * w + dw * sigma + w0 * w0;
-        const long double m = 2.0L * sigma + dw;
-        if (SquaredBelowFloor(g * g + w * w * m * m)) return true;
-        break;
-      }
-      default: break;
-    }
-  }
-  return false;
-}
-
 long double SurfaceMagnitude(const FrequencyModel& model, PointStorage& storage, long double sigma,
                              long double omega, ComplexValue* value) {
   const SolveStatus status = SolvePoint(model, storage, sigma, omega);
   const int32_t last = std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1;
   const ComplexValue g = storage.solution[static_cast<size_t>(last)];
   if (value) *value = g;
-  if (status != SolveStatus::Solved || reference::AtBlockPole(model, sigma, omega)) return kSurfaceHeightCap;
+  if (status != SolveStatus::Solved) return kSurfaceHeightCap;
   const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
   // An overflow (infinity or NaN) stands for a pole as well.
   return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;

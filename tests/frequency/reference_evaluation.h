@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +16,6 @@
 
 namespace tavo::reference {
 
-struct SweepStorage {
-  std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;
-  std::array<ComplexValue, kMaxModelBlocks> r;
-};
-
 struct PointStorage {
   std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;
   std::array<ComplexValue, kMaxModelBlocks> r;
@@ -28,13 +24,18 @@ struct PointStorage {
   SolveStatus status = SolveStatus::Solved;
 };
 
+struct SweepStorage {
+  std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;
+  std::array<ComplexValue, kMaxModelBlocks> r;
+  std::unique_ptr<PointStorage> limit;  // points on a block's pole
+};
+
 struct GridAxes {
   std::vector<long double> sigma, freq;
 };
 
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& storage, long double omega);
 SolveStatus SolvePoint(const FrequencyModel& model, PointStorage& storage, long double sigma, long double omega);
-bool AtBlockPole(const FrequencyModel& model, long double sigma, long double omega);
 long double SurfaceMagnitude(const FrequencyModel& model, PointStorage& storage, long double sigma,
                              long double omega, ComplexValue* value);
 std::string SurfaceRealText(long double value);

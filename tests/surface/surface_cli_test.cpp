@@ -53,6 +53,17 @@ TEST(SurfaceCommand, DefaultsWriteTheGridFilesAndFrequDatWithTheSigmaLines) {
   EXPECT_NE(text.find(" 8.945E-0019   0.000E+0000   1.000E+0000     1    25\r\n"), std::string::npos);
 }
 
+// The example loop at s = 0, a pole of its PI controller that the loop cancels: |G| = 1, not the
+// pole limit.
+TEST(SurfaceCommand, ExampleLoopAtTheOriginIsOne) {
+  TestFolder folder("tavo_surface_cli");
+  const ProgramRun run =
+      RunIn(folder, {kLoop, "--in", "1,3", "--out", "7,3", "--sigma", "-1,0", "--freq", "0,1", "--n", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = ReadFileBytes(folder.path / kSurfaceTextFileName);
+  EXPECT_NE(text.find(" 0.000E+0000   0.000E+0000   1.000E+0000     1     2\r\n"), std::string::npos) << text;
+}
+
 TEST(SurfaceCommand, SegmentsAreTheFirstPictureOfTheWrittenGrid) {
   TestFolder folder("tavo_surface_cli");
   const ProgramRun run = RunIn(folder, {kLoop, "--in", "1,3", "--out", "7,3", "--n", "12", "--sigma", "-2,0.5",

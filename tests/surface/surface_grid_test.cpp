@@ -235,6 +235,70 @@ TEST(SurfaceGrid, PolePointsGetTheCapIndependentOfOrder) {
   EXPECT_NEAR(static_cast<double>(SurfaceMagnitude(IntegratorLoop(), *storage, 0, 1)), std::sqrt(0.5), 1e-15);
 }
 
+// A P loop (K = 1, G = 1/2) with an I block that nothing feeds.
+FrequencyModel PLoopWithIdleIntegrator() {
+  FrequencyModel m = InputOnly();
+  AddBlock(m, CodeI, {}, {1.0});
+  AddBlock(m, CodeP, {1, -3}, {1.0});
+  return m;
+}
+
+// Input -> PID (KR 2, Tn 0.5, Tv 0.1) -> PT1 (K 1, T 1), fed back with minus.
+FrequencyModel PidLoop() {
+  FrequencyModel m = InputOnly();
+  AddBlock(m, CodePID, {1, -3}, {2.0, 0.5, 0.1});
+  AddBlock(m, CodePT1, {2}, {1.0, 1.0});
+  return m;
+}
+
+// Input -> PT1 (K 1, T 1) -> P (K 1), fed back with minus: G = 1 / (s + 2), 1 at the lag's pole.
+FrequencyModel LagLoop() {
+  FrequencyModel m = InputOnly();
+  AddBlock(m, CodePT1, {1, -3}, {1.0, 1.0});
+  AddBlock(m, CodeP, {2}, {1.0});
+  return m;
+}
+
+// At a block's own pole the point takes the limit of G: the block's row multiplied through by its
+// denominator. Poles the loop cancels raise nothing, an idle block has no influence, the
+// sample-and-hold passes DC.
+TEST(SurfaceGrid, BlockPolesTakeTheLimitOfG) {
+  struct Case {
+    const char* name;
+    FrequencyModel model;
+    long double sigma, omega, height;
+  } cases[] = {
+      {"integrator loop at 0", IntegratorLoop(), 0, 0, 1},
+      {"PI loop with two lags at 0", PiLoopWithTwoLags(), 0, 0, 1},
+      {"P loop with an idle I block at 0", PLoopWithIdleIntegrator(), 0, 0, 0.5L},
+      {"PID loop at 0", PidLoop(), 0, 0, 1},
+      {"PI loop on the lags' double pole", PiLoopWithTwoLags(), -1, 0, 1},
+      {"lag loop at the lag's pole", LagLoop(), -1, 0, 1},
+      {"sample-and-hold at 0", SingleBlock(CodeSampleHold, {0.5}), 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    for (bool warmFirst : {false, true}) {
+      auto storage = std::make_unique<PointSolverStorage>();
+      if (warmFirst) SurfaceMagnitude(c.model, *storage, 0.3L, 0.7L);
+      ComplexValue g;
+      const long double h = SurfaceMagnitude(c.model, *storage, c.sigma, c.omega, &g);
+      EXPECT_NEAR(static_cast<double>(h), static_cast<double>(c.height), 1e-15) << c.name;
+      EXPECT_NEAR(static_cast<double>(g.im), 0, 1e-15) << c.name;
+    }
+  }
+}
+
+// The PI example loop on a grid whose corner is exactly s = 0: |G| = 1 there, below the pole limit.
+TEST(SurfaceGrid, PiLoopAtTheOriginIsOneInBothFiles) {
+  TestFolder folder("tavo_surface_grid");
+  SurfaceGridRequest q = Request(2, -1, 0, 0, 1);
+  q.poleLimit = 5;
+  const GridRun r = RunGrid(folder, PiLoopWithTwoLags(), q);
+  const std::vector<SurfaceRecord> rec = Records(r.binary);
+  EXPECT_EQ(rec[1].z, 1.0L);
+  EXPECT_EQ(Lines(r.text)[1], " 0.000E+0000   0.000E+0000   1.000E+0000     1     2");
+}
+
 TEST(SurfaceGrid, NormalizedFileHoldsTheUnitCubeAndTheTextKeepsPanelUnits) {
   TestFolder folder("tavo_surface_grid");
   const SurfaceGridRequest q = Request(5, -4, 0, 0, 4);
