@@ -106,7 +106,7 @@ void DrawDecadeXTicks(PlotLayer& layer, int32_t loDecade) {
   for (int32_t i = 0; i <= f.xTicks; ++i) {
     const float u = static_cast<float>(i) * f.xTickSpacing;
     FrameLine(layer, u, f.xAxisAt - f.tickLength / 2, u, f.xAxisAt + f.tickLength / 2);
-    if (!(i == 0 && f.xAxisAt != 0)) PowerOfTenText(layer, u, labelV, "10", loDecade + i);
+    PowerOfTenText(layer, u, labelV, "10", loDecade + i);  // every decade, the first one too
     if (i == f.xTicks) break;
     for (int k = 2; k <= 9; ++k) {
       const float mu = minorU(i, k);

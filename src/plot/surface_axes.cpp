@@ -173,7 +173,8 @@ std::vector<AxisTick> AxisTicks(const SurfaceFrame& frame, const SurfaceAxisRang
   };
   axis(AxisKind::Frequency, frame.frequency, ranges.y1, ranges.y2);
   axis(AxisKind::Sigma, frame.sigma, ranges.x1, ranges.x2);
-  axis(AxisKind::Height, frame.height, ranges.zMin, ranges.zMax);
+  // The height numbers count from 0, whatever the lowest height of the grid.
+  axis(AxisKind::Height, frame.height, 0, ranges.zMax);
   return ticks;
 }
 

@@ -76,8 +76,9 @@ struct SurfaceAxisRanges {
 
 // Ticks of the three axes in the order frequency, sigma, height. A tick sits where its value lies
 // on the drawn axis, so every number names the point it marks; values outside the range are left
-// out. Numbers are fixed point in 7 characters; sigma and frequency show their plain values,
-// the height numbers are divided by the power of ten, which is written beside them.
+// out. The height axis is numbered from 0 to zMax. Numbers are fixed point in 7 characters; sigma
+// and frequency show their plain values, the height numbers are divided by the power of ten, which
+// is written beside them.
 std::vector<AxisTick> AxisTicks(const SurfaceFrame& frame, const SurfaceAxisRanges& ranges, const TextMetrics& text);
 
 }  // namespace tavo

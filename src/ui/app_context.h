@@ -59,6 +59,8 @@ struct ConfigState {
   // A line "SIMKARTE [T]": the simulated converter card, its lags with time constant T seconds.
   bool simulatedCard = false;
   double cardTimeConstant = 1.0;
+  // What the last reading of the file complained about: start-up reads it twice, and says it once.
+  std::string reportedProblems;
 };
 
 struct Options {

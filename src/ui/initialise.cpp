@@ -7,48 +7,74 @@
 
 #include "device/screen_device.h"
 #include "device/simulated_card.h"
+#include "text/cp1252_text.h"
 #include "ui/file_window.h"
 #include "ui/app_context.h"
 
 namespace tavo {
 namespace {
 
-// Reads the leading integer of a configuration line. A line that is not an integer keeps the
-// default, so that a damaged file never stops the program from starting.
-bool ParseInteger(const std::string& line, int16_t& value) {
+// Why a palette line's number is not taken; an empty line simply keeps its default.
+enum class NumberProblem { None, Empty, NotAnInteger, OutOfRange };
+
+// Reads the leading integer of a configuration line; the rest of the line is skipped.
+NumberProblem ParseInteger(const std::string& line, int16_t& value) {
   size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i == line.size()) return NumberProblem::Empty;
   size_t start = i;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
   size_t digits = i;
   while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
-  if (i == digits) return false;
-  if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') return false;
+  if (i == digits) return NumberProblem::NotAnInteger;
+  if (i < line.size() && line[i] != ' ' && line[i] != '\t') return NumberProblem::NotAnInteger;
+  if (i - digits > 6) return NumberProblem::OutOfRange;
   long v = std::strtol(line.substr(start, i - start).c_str(), nullptr, 10);
-  if (v < -32768 || v > 32767) return false;
+  if (v < -32768 || v > 32767) return NumberProblem::OutOfRange;
   value = static_cast<int16_t>(v);
-  return true;
+  return NumberProblem::None;
 }
 
+constexpr double kLongestCardTimeConstant = 1e6;
+
 // The time constant after the word: digits with a point or a comma; nothing keeps the default.
-bool ParseTimeConstant(const std::string& rest, double& value) {
+// Returns why a given value is not taken, or the empty text.
+std::string ParseTimeConstant(const std::string& rest, double& value) {
   size_t i = rest.find_first_not_of(" \t");
-  if (i == std::string::npos) return true;
+  if (i == std::string::npos) return {};
   std::string text = rest.substr(i);
   text = text.substr(0, text.find_first_of(" \t"));
   for (char& ch : text) {
     if (ch == ',') ch = '.';
   }
-  if (text.find_first_not_of("0123456789.") != std::string::npos) return false;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(v > 0) || v > 1e6) return false;
+  if (text.find_first_not_of("0123456789.") != std::string::npos || end != text.c_str() + text.size())
+    return text.rfind('-', 0) == 0 ? "ist negativ" : "ist keine Zahl";
+  if (!(v > 0)) return "ist nicht gr\xF6\xDF" "er als 0";
+  if (v > kLongestCardTimeConstant) return "ist l\xE4" "nger als 1000000 s";
   value = v;
-  return true;
+  return {};
 }
 
 std::string Upper(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+bool IsSimulatedCardLine(const std::string& upper) {
+  return upper.rfind(kSimulatedCardWord, 0) == 0 &&
+         (upper.size() == kSimulatedCardWord.size() || upper[kSimulatedCardWord.size()] == ' ' ||
+          upper[kSimulatedCardWord.size()] == '\t');
+}
+
+std::string ShownNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  std::string s = text;
+  for (char& ch : s) {
+    if (ch == '.') ch = ',';
+  }
   return s;
 }
 
@@ -58,39 +84,62 @@ void ReadConfiguration(App& app, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   ConfigState& c = app.config;
+  std::string problems;  // Windows-1252, one line each
+  auto complain = [&](int lineNo, const std::string& line, const std::string& why) {
+    problems += path + ", Zeile " + std::to_string(lineNo) + ": \"" + line + "\" " + why + "\n";
+  };
+  auto simulatedCard = [&](int lineNo, const std::string& line) {
+    c.simulatedCard = true;
+    c.cardTimeConstant = kDefaultCardTimeConstant;
+    const std::string why = ParseTimeConstant(line.substr(kSimulatedCardWord.size()), c.cardTimeConstant);
+    if (!why.empty())
+      complain(lineNo, line,
+               "- die Zeitkonstante " + why + "; die simulierte Karte rechnet mit " +
+                   ShownNumber(kDefaultCardTimeConstant) + " s.");
+  };
   std::string line;
-  for (int n = 1; n <= 3 && std::getline(in, line); ++n) {
-    int16_t v;
-    bool ok = ParseInteger(line, v);
-    if (n == 1) {
-      c.paletteLinesPresent = true;
-      if (ok) c.paletteColor15 = v;
-    } else if (n == 2 && ok) {
-      c.paletteColor0 = v;
-    } else if (n == 3 && ok && (v < 0 || v > 15)) {
-      // The pointer is drawn in a colour of the screen's table; any other would make it invisible.
-      std::fprintf(stderr, "%s, line 3: pointer colour %d is not a colour index 0..15; the pointer keeps colour %d\n",
-                   path.c_str(), v, app.shell.PointerColor);
-    } else if (n == 3 && ok) {
-      app.shell.PointerColor = v;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string upper = Upper(line);
+    if (IsSimulatedCardLine(upper)) {
+      // Allowed on any line; on one of the first three that line's value keeps its default.
+      simulatedCard(lineNo, line);
+      continue;
+    }
+    if (lineNo <= 3) {
+      if (lineNo == 1) c.paletteLinesPresent = true;
+      int16_t v = 0;
+      const NumberProblem problem = ParseInteger(line, v);
+      const int16_t kept = lineNo == 1 ? c.paletteColor15 : lineNo == 2 ? c.paletteColor0 : app.shell.PointerColor;
+      const std::string keeps = "; es bleibt " + std::to_string(kept) + ".";
+      if (problem == NumberProblem::NotAnInteger) {
+        complain(lineNo, line, "ist keine ganze Zahl" + keeps);
+      } else if (problem == NumberProblem::OutOfRange) {
+        complain(lineNo, line, "liegt nicht zwischen -32768 und 32767" + keeps);
+      } else if (problem == NumberProblem::None && lineNo == 1) {
+        c.paletteColor15 = v;
+      } else if (problem == NumberProblem::None && lineNo == 2) {
+        c.paletteColor0 = v;
+      } else if (problem == NumberProblem::None && (v < 0 || v > 15)) {
+        // The pointer is drawn in a colour of the screen's table; any other would make it invisible.
+        complain(lineNo, line, "ist keine Farbnummer von 0 bis 15 f\xFCr den Mauszeiger" + keeps);
+      } else if (problem == NumberProblem::None) {
+        app.shell.PointerColor = v;
+      }
+      continue;
+    }
+    if (upper.find("ACAD") != std::string::npos) {
+      size_t blank = upper.find(' ');
+      c.AcadDialect = blank == std::string::npos ? std::string() : upper.substr(0, blank);
     }
   }
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Upper(line);
-    if (line.find("ACAD") != std::string::npos) {
-      size_t blank = line.find(' ');
-      c.AcadDialect = blank == std::string::npos ? std::string() : line.substr(0, blank);
-    } else if (line.rfind(kSimulatedCardWord, 0) == 0 &&
-               (line.size() == kSimulatedCardWord.size() || line[kSimulatedCardWord.size()] == ' ' ||
-                line[kSimulatedCardWord.size()] == '\t')) {
-      c.simulatedCard = true;
-      c.cardTimeConstant = kDefaultCardTimeConstant;
-      if (!ParseTimeConstant(line.substr(kSimulatedCardWord.size()), c.cardTimeConstant)) {
-        std::fprintf(stderr, "%s: %s: the time constant is not a number of seconds above 0; the card uses %g s\n",
-                     path.c_str(), line.c_str(), kDefaultCardTimeConstant);
-      }
-    }
+  // Start-up reads the file twice; the same complaints are printed once.
+  if (problems != c.reportedProblems) {
+    std::fputs(Cp1252ToUtf8(problems).c_str(), stderr);
+    std::fflush(stderr);
+    c.reportedProblems = problems;
   }
 }
 

@@ -209,6 +209,30 @@ TEST_F(FrameTest, MagnitudeAxisStaysOnTheFrameWhenZeroIsOutside) {
   EXPECT_TRUE(HasText("10") && HasText("-1"));  // the first decade is labelled at the bottom
 }
 
+TEST_F(FrameTest, EveryDecadeIsLabelledWhereverTheZeroDecibelLineLies) {
+  struct Case { int32_t lo, hi; float yLo, yHi; };
+  const Case cases[] = {
+      {-2, 1, -40, 20},   // 0 dB inside: the axis runs through the middle of the frame
+      {-1, 2, 10, 40},    // 0 dB below: the axis at the bottom
+      {-3, 3, -60, -10},  // 0 dB above
+      {0, 2, -40, 20},    // two decades, minor labels as well
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << " .. " << c.hi << ", " << c.yLo << " .. " << c.yHi << " dB");
+    sink.texts.clear();
+    DecadeMagnitudeFrame(layer, {0, 0, 1, 1}, c.lo, c.hi, c.yLo, c.yHi);
+    // A decade label is a centred "10" hanging below the x axis, followed by its exponent.
+    std::vector<std::string> exponents;
+    for (size_t i = 0; i + 1 < sink.texts.size(); ++i) {
+      const RecordedText& t = sink.texts[i];
+      if (t.text == "10" && t.horizontal == TextCentre && t.vertical == TextTop) exponents.push_back(sink.texts[i + 1].text);
+    }
+    std::vector<std::string> expected;
+    for (int32_t d = c.lo; d <= c.hi; ++d) expected.push_back(std::to_string(d));
+    EXPECT_EQ(exponents, expected);
+  }
+}
+
 TEST_F(FrameTest, WorldLineMapsThroughTheFrame) {
   PositivePlotFrame(layer, {0, 0, 1, 1}, 0, 27.5f, 0, 1.3f);
   sink.lines.clear();

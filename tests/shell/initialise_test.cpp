@@ -17,7 +17,14 @@ struct ConfigCase {
   int16_t palette15, palette0, pointerColor;
   bool present;
   const char* dialect;
+  const char* said;  // stderr in UTF-8, every "@" standing for the file's path
 };
+
+std::string WithPath(const std::string& text, const std::string& path) {
+  std::string out;
+  for (char ch : text) out += ch == '@' ? path : std::string(1, ch);
+  return out;
+}
 
 struct InitialiseTest : ShellFixture {
   std::string path;
@@ -31,17 +38,28 @@ struct InitialiseTest : ShellFixture {
 
 TEST_F(InitialiseTest, ConfigurationFileCases) {
   const ConfigCase cases[] = {
-      {"only line one", "12\r\n", 12, 0, 1, true, "ACADLT_2000"},
-      {"pointer colour and dialect", "63\r\n0\r\n4\r\nacadlt_2000 Script\r\n", 63, 0, 4, true, "ACADLT_2000"},
-      {"dialect without a blank is empty", "63\n0\n1\nACAD14\n", 63, 0, 1, true, ""},
-      {"other lines change nothing", "63\n0\n1\nfarbe rot\n", 63, 0, 1, true, "ACADLT_2000"},
-      {"last ACAD line wins", "1\n2\n3\nACAD12 a\nx\nAcadR14 b\n", 1, 2, 3, true, "ACADR14"},
-      {"rest of a number line is skipped", "20 Palette\n5 x\n7 Zeiger\n", 20, 5, 7, true, "ACADLT_2000"},
-      {"a line that is no integer keeps its default", "weiss\n-3\nblau\n", 63, -3, 1, true, "ACADLT_2000"},
-      {"empty file", "", 63, 0, 1, false, "ACADLT_2000"},
-      {"pointer colour above the table keeps the default", "63\n0\n16\n", 63, 0, 1, true, "ACADLT_2000"},
-      {"negative pointer colour keeps the default", "63\n0\n-1\n", 63, 0, 1, true, "ACADLT_2000"},
-      {"last colour of the table", "63\n0\n15\n", 63, 0, 15, true, "ACADLT_2000"},
+      {"only line one", "12\r\n", 12, 0, 1, true, "ACADLT_2000", ""},
+      {"pointer colour and dialect", "63\r\n0\r\n4\r\nacadlt_2000 Script\r\n", 63, 0, 4, true, "ACADLT_2000", ""},
+      {"dialect without a blank is empty", "63\n0\n1\nACAD14\n", 63, 0, 1, true, "", ""},
+      {"other lines change nothing", "63\n0\n1\nfarbe rot\n", 63, 0, 1, true, "ACADLT_2000", ""},
+      {"last ACAD line wins", "1\n2\n3\nACAD12 a\nx\nAcadR14 b\n", 1, 2, 3, true, "ACADR14", ""},
+      {"rest of a number line is skipped", "20 Palette\n5 x\n7 Zeiger\n", 20, 5, 7, true, "ACADLT_2000", ""},
+      {"a line that is no integer keeps its default", "weiss\n-3\nblau\n", 63, -3, 1, true, "ACADLT_2000",
+       "@, Zeile 1: \"weiss\" ist keine ganze Zahl; es bleibt 63.\n"
+       "@, Zeile 3: \"blau\" ist keine ganze Zahl; es bleibt 1.\n"},
+      {"digits run into letters", "12x\n", 63, 0, 1, true, "ACADLT_2000",
+       "@, Zeile 1: \"12x\" ist keine ganze Zahl; es bleibt 63.\n"},
+      {"empty lines keep their defaults silently", "\r\n \n7\n", 63, 0, 7, true, "ACADLT_2000", ""},
+      {"a palette value beyond 16 bits", "63\n40000\n", 63, 0, 1, true, "ACADLT_2000",
+       "@, Zeile 2: \"40000\" liegt nicht zwischen -32768 und 32767; es bleibt 0.\n"},
+      {"a long run of digits", "99999999999999999999\n", 63, 0, 1, true, "ACADLT_2000",
+       "@, Zeile 1: \"99999999999999999999\" liegt nicht zwischen -32768 und 32767; es bleibt 63.\n"},
+      {"empty file", "", 63, 0, 1, false, "ACADLT_2000", ""},
+      {"pointer colour above the table keeps the default", "63\n0\n16\n", 63, 0, 1, true, "ACADLT_2000",
+       "@, Zeile 3: \"16\" ist keine Farbnummer von 0 bis 15 f\xC3\xBCr den Mauszeiger; es bleibt 1.\n"},
+      {"negative pointer colour keeps the default", "63\n0\n-1\n", 63, 0, 1, true, "ACADLT_2000",
+       "@, Zeile 3: \"-1\" ist keine Farbnummer von 0 bis 15 f\xC3\xBCr den Mauszeiger; es bleibt 1.\n"},
+      {"last colour of the table", "63\n0\n15\n", 63, 0, 15, true, "ACADLT_2000", ""},
   };
   for (const ConfigCase& c : cases) {
     app = std::make_unique<App>();
@@ -51,9 +69,7 @@ TEST_F(InitialiseTest, ConfigurationFileCases) {
     ::testing::internal::CaptureStderr();
     ReadConfiguration(*app, path);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    const bool refused = std::string(c.name).find("keeps the default") != std::string::npos &&
-                         std::string(c.content).find("\n0\n") != std::string::npos;
-    EXPECT_EQ(said.find(path + ", line 3: pointer colour ") == 0, refused) << c.name << ": " << said;
+    EXPECT_EQ(said, WithPath(c.said, path)) << c.name;
     EXPECT_EQ(app->config.paletteColor15, c.palette15) << c.name;
     EXPECT_EQ(app->config.paletteColor0, c.palette0) << c.name;
     EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.name;
@@ -79,18 +95,32 @@ TEST_F(InitialiseTest, SimulatedCardLine) {
     const char* content;
     bool card;
     double timeConstant;
-    bool complaint;
+    const char* said;  // stderr in UTF-8
+    int16_t palette15, pointerColor;
   } cases[] = {
-      {"63\n0\n1\nSimKarte\n", true, 1.0, false},
-      {"63\n0\n1\nsimkarte 0.25\r\n", true, 0.25, false},
-      {"63\n0\n1\nSIMKARTE 2,5 Sekunden\n", true, 2.5, false},
-      {"63\n0\n1\nSIMKARTE 0\n", true, 1.0, true},
-      {"63\n0\n1\nSIMKARTE -1\n", true, 1.0, true},
-      {"63\n0\n1\nSIMKARTE schnell\n", true, 1.0, true},
-      {"63\n0\n1\nSIMKARTEN\n", false, 1.0, false},      // another word
-      {"63\n0\n1\nkeine SIMKARTE\n", false, 1.0, false},  // not the first word
-      {"SIMKARTE\n", false, 1.0, false},                     // line 1 is a palette value
-      {"63\n0\n1\n", false, 1.0, false},
+      {"63\n0\n1\nSimKarte\n", true, 1.0, "", 63, 1},
+      {"63\n0\n1\nsimkarte 0.25\r\n", true, 0.25, "", 63, 1},
+      {"63\n0\n1\nSIMKARTE 2,5 Sekunden\n", true, 2.5, "", 63, 1},
+      {"63\n0\n1\nSIMKARTE 0\n", true, 1.0,
+       "TAVO.ini, Zeile 4: \"SIMKARTE 0\" - die Zeitkonstante ist nicht gr\xC3\xB6\xC3\x9F" "er als 0; die simulierte "
+       "Karte rechnet mit 1 s.\n", 63, 1},
+      {"63\n0\n1\nSIMKARTE -1\n", true, 1.0,
+       "TAVO.ini, Zeile 4: \"SIMKARTE -1\" - die Zeitkonstante ist negativ; die simulierte Karte rechnet mit 1 s.\n",
+       63, 1},
+      {"63\n0\n1\nSIMKARTE schnell\n", true, 1.0,
+       "TAVO.ini, Zeile 4: \"SIMKARTE schnell\" - die Zeitkonstante ist keine Zahl; die simulierte Karte rechnet mit "
+       "1 s.\n", 63, 1},
+      {"63\n0\n1\nSIMKARTE 2000000\n", true, 1.0,
+       "TAVO.ini, Zeile 4: \"SIMKARTE 2000000\" - die Zeitkonstante ist l\xC3\xA4nger als 1000000 s; die simulierte "
+       "Karte rechnet mit 1 s.\n", 63, 1},
+      {"63\n0\n1\nSIMKARTE 1000000\n", true, 1e6, "", 63, 1},
+      {"63\n0\n1\nSIMKARTEN\n", false, 1.0, "", 63, 1},      // another word
+      {"63\n0\n1\nkeine SIMKARTE\n", false, 1.0, "", 63, 1},  // not the first word
+      {"SIMKARTE\n", true, 1.0, "", 63, 1},                      // a one-line file
+      {"simkarte 0,5\r\n12\r\n", true, 0.5, "", 63, 1},        // line 1 keeps its palette default
+      {"63\n0\nSimkarte 3\n", true, 3.0, "", 63, 1},            // so does the pointer colour
+      {"20\nSIMKARTE\n5\n", true, 1.0, "", 20, 5},
+      {"63\n0\n1\n", false, 1.0, "", 63, 1},
   };
   const fs::path kept = fs::current_path();
   const fs::path dir = fs::path(path + "_card");
@@ -100,12 +130,17 @@ TEST_F(InitialiseTest, SimulatedCardLine) {
     std::ofstream(dir / "TAVO.ini", std::ios::binary) << c.content;
     ::testing::internal::CaptureStderr();
     Initialise(*app);
+    Initialise(*app);  // start-up reads the file twice and complains once
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(app->config.simulatedCard, c.card) << c.content;
     EXPECT_EQ(app->config.cardTimeConstant, c.timeConstant) << c.content;
-    EXPECT_EQ(!said.empty(), c.complaint) << c.content << said;
+    EXPECT_EQ(said, c.said) << c.content;
+    EXPECT_EQ(app->config.paletteColor15, c.palette15) << c.content;
+    EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.content;
     ASSERT_EQ(app->dev.card != nullptr, c.card) << c.content;
-    if (c.card) EXPECT_EQ(app->dev.card->timeConstant, c.timeConstant) << c.content;
+    if (c.card) {
+      EXPECT_EQ(app->dev.card->timeConstant, c.timeConstant) << c.content;
+    }
   }
   fs::current_path(kept);
   fs::remove_all(dir);

@@ -88,10 +88,36 @@ TEST(SurfaceAxes, LargeHeightsCarryTheirPowerOfTen) {
   EXPECT_TRUE(sawFactor);
 }
 
+// The height numbers start at 0 at the foot of the axis, not at the lowest height of the grid.
+TEST(SurfaceAxes, HeightNumbersCountFromZero) {
+  struct Case { long double zMin, zMax; std::vector<std::string> texts; std::string exponent; };
+  const Case cases[] = {
+      {0.5L, 2, {"    0.0", "    0.5", "    1.0", "    1.5", "    2.0"}, ""},
+      {1.2L, 1.3L, {"    0.0", "    0.2", "    0.4", "    0.6", "    0.8", "    1.0", "    1.2"}, ""},
+      {150, 2000, {"    0.0", "    0.5*", "    1.0*", "    1.5*", "    2.0*"}, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<double>(c.zMin) << " .. " << static_cast<double>(c.zMax));
+    const SurfaceAxisRanges r{0, 1, 0, 1, c.zMin, c.zMax};
+    std::vector<std::string> texts;
+    for (const AxisTick& t : AxisTicks(StraightFrame(), r, FixedMetrics())) {
+      if (t.mark.to.x != 90) continue;  // height ticks point left of the vertical axis
+      const double value = std::strtod(t.text.c_str(), nullptr) * (t.exponentText.empty() ? 1 : 1000);
+      EXPECT_EQ(t.mark.from.y, static_cast<int32_t>(std::nearbyint(500 - 200 * value / static_cast<double>(c.zMax))))
+          << t.text;
+      if (value != 0) {
+        EXPECT_EQ(t.exponentText, c.exponent);
+      }
+      texts.push_back(t.text);
+    }
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
 TEST(SurfaceAxes, EmptyRangesAndZeroLengthAxesStaySafe) {
   SurfaceFrame f;
   f.origin = f.sigma.from = f.sigma.to = f.frequency.from = f.frequency.to = f.height.from = f.height.to = {50, 60};
-  const SurfaceAxisRanges r{1, 1, 2, 2, 3, 3};
+  const SurfaceAxisRanges r{1, 1, 2, 2, 0, 0};
   const std::vector<AxisTick> ticks = AxisTicks(f, r, FixedMetrics());
   ASSERT_EQ(ticks.size(), 3u);  // one tick per axis, at its start
   for (const AxisTick& t : ticks) {
@@ -100,7 +126,7 @@ TEST(SurfaceAxes, EmptyRangesAndZeroLengthAxesStaySafe) {
   }
   EXPECT_EQ(ticks[0].text, "      2");
   EXPECT_EQ(ticks[1].text, "      1");
-  EXPECT_EQ(ticks[2].text, "      3");
+  EXPECT_EQ(ticks[2].text, "      0");
 }
 
 TEST(SurfaceAxes, AxisFlagsAndTheMovedAxesOfTheStartView) {
