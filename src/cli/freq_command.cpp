@@ -12,6 +12,8 @@
 #include "cli/command_words.h"
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
+#include "cli/figure_tables.h"
+#include "cli/output_format.h"
 #include "cli/model_from_file.h"
 #include "cli/standard_output.h"
 #include "diagram/dwk_file.h"
@@ -20,6 +22,7 @@
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
+#include "frequency/stability_margins.h"
 #include "text/cp1252_text.h"
 
 namespace tavo {
@@ -48,6 +51,13 @@ const char* kFreqUsage =
     "                  (Ortskurve), PR\xC4" "FIX-magnitude.png (Betrag in dB), PR\xC4" "FIX-phase.png (Phase)\n"
     "  --script        die drei Bilder als Scripte aufzeichnen, wie bei \"ACAD.SCR ein\": die n\xE4" "chsten\n"
     "                  freien TAV_OKn.SCR, TAV_BAn.SCR und TAV_BPn.SCR im aktuellen Verzeichnis\n"
+    "  --margins       statt der Werte Amplituden- und Phasenrand des Pfads (meist des offenen\n"
+    "                  Kreises): Durchtrittsfrequenz (|G| = 1) mit dem Phasenrand, die\n"
+    "                  Frequenzen, bei denen die Phase -180\xB0 durchl\xE4uft, und der Amplitudenrand\n"
+    "                  in dB; auf dem Raster gefunden, durch Intervallhalbierung genau bestimmt,\n"
+    "                  in der Einheit von --unit; \"unendlich\", wo es im Bereich keinen Durchgang\n"
+    "                  gibt. Mehrere Dateien: eine Zeile je Datei, -j N auf N Kernen\n"
+    "  --format table|json   Tabelle oder CSV (Vorgabe) oder JSON (siehe README)\n"
     "  --help          diesen Text zeigen\n"
     "\n"
     "Zahlen mit Dezimalpunkt, wahlweise mit Vorzeichen und Exponent (1.5E-2).\n"
@@ -68,12 +78,15 @@ struct FreqOptions {
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
   std::string pngPrefix;
   bool scripts = false;
+  bool margins = false;
+  OutputFormat format = OutputFormat::Table;
 };
 
 constexpr const char* kScriptWord = "--script";
+constexpr const char* kMarginsWord = "--margins";
 
 // The options that take a value; the words after them are values, never options.
-const char* const kValueWords[] = {"--in", "--out", "--from", "--to", "--points", "--unit", "--png"};
+const char* const kValueWords[] = {"--in", "--out", "--from", "--to", "--points", "--unit", "--png", "--format"};
 
 bool TakesValue(const std::string& word) {
   for (const char* w : kValueWords)
@@ -90,6 +103,10 @@ int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
       o.scripts = true;
       continue;
     }
+    if (args[i] == kMarginsWord) {
+      o.margins = true;
+      continue;
+    }
     words.push_back(args[i]);
     if (TakesValue(args[i]) && i + 1 < args.size()) words.push_back(args[++i]);
   }
@@ -103,7 +120,8 @@ int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
                            {"--png", [&](const std::string& v) {
                               o.pngPrefix = v;
                               return !v.empty();
-                            }}},
+                            }},
+                           FormatOption(o.format)},
                           o.file);
 }
 
@@ -186,6 +204,42 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   PlotRanges ranges;
   DerivedValues(*table, n, ranges);
 
+  const char* unitWord = o.unitFactor == 1.0f ? "rad" : "hz";
+  const double unit = static_cast<double>(o.unitFactor);
+  if (o.margins) {
+    const StabilityMargins m = FindStabilityMargins(*evaluated, *table, n);
+    auto inUnit = [unit](const std::optional<double>& w) {
+      return w ? std::optional<double>(*w / unit) : std::nullopt;
+    };
+    Json crossings = Json::array();
+    for (double w : m.phaseCrossovers) crossings.push_back(w / unit);
+    Json doc = {{"version", kJsonVersion},
+                {"file", o.file},
+                {"unit", unitWord},
+                {"gain_crossover", JsonNumber(inUnit(m.gainCrossover))},
+                {"phase_margin_deg", JsonNumber(m.phaseMarginDeg)},
+                {"phase_margin_infinite", m.phaseMarginInfinite()},
+                {"phase_crossovers", crossings},
+                {"gain_margin_db", JsonNumber(m.gainMarginDb)},
+                {"gain_margin_infinite", m.gainMarginInfinite()}};
+    const bool written =
+        o.format == OutputFormat::Json ? WriteJsonLine(doc) : WriteStandardOutput(MarginsTable({doc}, false));
+    if (!written) return kExitUsage;
+  } else if (o.format == OutputFormat::Json) {
+    Json rows = Json::array();
+    for (int32_t k = 0; k <= n; ++k) {
+      const ResponsePoint& p = table->points[k];
+      Json row = {static_cast<double>(p.omega) / unit, static_cast<double>(p.omega)};
+      for (float v : {p.re, p.im, p.magnitudeDb, p.phaseDeg}) row.push_back(p.defined ? Json(v) : Json(nullptr));
+      rows.push_back(row);
+    }
+    Json doc = {{"version", kJsonVersion},
+                {"file", o.file},
+                {"unit", unitWord},
+                {"columns", {"f", "omega", "re", "im", "db", "phase"}},
+                {"rows", rows}};
+    if (!WriteJsonLine(doc)) return kExitUsage;
+  } else {
   // A failed write ends the output; the program reports it once when it ends.
   bool written = true;
   std::string out = "f,omega,re,im,db,phase\n";
@@ -211,6 +265,7 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   }
   if (written) written = WriteStandardOutput(out);
   if (!written) return kExitUsage;
+  }
   if (table->undefinedCount > 0)
     SayFor("freq", "Frequenzgang an " + std::to_string(table->undefinedCount) +
         " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");

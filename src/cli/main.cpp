@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_runs.h"
 #include "cli/console_messages.h"
+#include "cli/diagram_json.h"
 #include "cli/exit_status.h"
 #include "cli/freq_command.h"
+#include "cli/output_format.h"
 #include "cli/picture_handover.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_output.h"
@@ -42,11 +45,16 @@ const char* kUsage =
     "nicht schreiben l\xE4sst.\n";
 
 const char* kCheckUsage =
-    "Aufruf: tavo-cli check DATEI.dwk\n"
+    "Aufruf: tavo-cli check [--format table|json] [-j N] DATEI.dwk...\n"
     "Liest DATEI.dwk und schreibt je Block, Quelle und Verbindung eine Zeile auf die Standardausgabe\n"
     "und je Problem beim Lesen eine Zeile (mit ihrer Zeilennummer) auf die Fehlerausgabe.\n"
-    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher Aufruf oder eine\n"
-    "Datei, die sich nicht lesen l\xE4sst.\n";
+    "  --format json   statt der Zeilen ein JSON-Objekt: Einstellungen, Bl\xF6" "cke, Quellen,\n"
+    "                  Verbindungen und Probleme (siehe README)\n"
+    "  -j N            mehrere Dateien auf N Kernen (Vorgabe: alle); die Ergebnisse in der\n"
+    "                  Reihenfolge der Dateien, jede Zeile mit dem Dateinamen davor (JSON: ein\n"
+    "                  Objekt je Zeile); eine schlechte Datei h\xE4lt die anderen nicht auf\n"
+    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem (bei mehreren Dateien: bei\n"
+    "einer von ihnen), 2 falscher Aufruf oder eine Datei, die sich nicht lesen l\xE4sst.\n";
 
 const char* kResaveUsage =
     "Aufruf: tavo-cli resave [--force] EIN.dwk AUS.dwk\n"
@@ -189,12 +197,25 @@ int Check(const std::vector<std::string>& args) {
     PutUsage(kCheckUsage, stdout);
     return kExitOk;
   }
-  if (args.size() != 1) {
+  OutputFormat format = OutputFormat::Table;
+  std::vector<std::string> files;
+  bool usable = true;
+  for (size_t i = 0; i < args.size() && usable; ++i) {
+    if (args[i] == "--format") usable = i + 1 < args.size() && FormatOption(format).take(args[++i]);
+    else if (args[i].size() > 1 && args[i][0] == '-') usable = false;
+    else files.push_back(args[i]);
+  }
+  if (!usable || files.size() != 1) {
     PutUsage(kCheckUsage, stderr);
     return kExitUsage;
   }
   Session s;
-  return Load(s, args[0], true);
+  if (format == OutputFormat::Table) return Load(s, files[0], true);
+  DwkReadResult result;
+  if (!ReadDiagramForCommand(files[0], *s.diagram, result)) return kExitUsage;
+  if (!result.clean()) PrintErrorWindow(ReadProblemMessage(result));
+  WriteJsonLine(DiagramJson(files[0], *s.diagram, result, ElementKindText, SignalKindText));
+  return result.clean() ? kExitOk : kExitProblem;
 }
 
 int Resave(std::vector<std::string> args) {
@@ -246,6 +267,7 @@ static int RunCommand(int argc, char** argv) {
   }
   std::string command = words[0];
   std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (IsBatchCall(command, rest)) return RunBatch(command, rest);
   if (command == "check") return Check(rest);
   if (command == "resave") return Resave(rest);
   if (command == "freq") return FreqWantsPictures(rest) ? HandOverToPictures(argv) : RunFreqCommand(rest);

@@ -16,7 +16,9 @@
 #include "cli/console_messages.h"
 #include "cli/time_run_words.h"
 #include "cli/exit_status.h"
+#include "cli/output_format.h"
 #include "cli/standard_output.h"
+#include "cli/step_summary_command.h"
 #include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
@@ -45,6 +47,9 @@ const char* kSimulateUsage =
     "                        mit mehr als 100 Millionen Schritten wird abgelehnt\n"
     "  --every N             nur jeden N-ten Schritt ausgeben (t = 0 und der letzte Schritt immer)\n"
     "  --external NAME.dta   die Datei der Externsignal-Quellen (das Fenster fragt danach)\n"
+    "  --summary             statt der Zeilen die Kennwerte der Sprungantwort (tavo-cli simulate\n"
+    "                        --summary --help)\n"
+    "  --format table|json   mit --summary: Tabelle oder JSON; sonst CSV (table) oder JSON\n"
     "  --help                diesen Text zeigen\n"
     "\n"
     "Zahlen mit Dezimalpunkt. Die Wandlerkarte wird nie angesprochen: A/D-Eing\xE4nge bleiben 0,\n"
@@ -116,18 +121,22 @@ struct SimulateOptions {
   std::string file;
   TimeRunWords run;
   long every = 1;
+  OutputFormat format = OutputFormat::Table;
 };
 
 // Returns -1 when the options are fine, otherwise the exit status.
 int ParseOptions(const std::vector<std::string>& args, SimulateOptions& o) {
   std::vector<ValueOption> options = TimeRunOptions(o.run);
   options.push_back({"--every", [&o](const std::string& v) { return ParseCount(v, o.every); }});
+  options.push_back(FormatOption(o.format));
   return ReadCommandWords(args, "simulate", kSimulateUsage, options, o.file);
 }
 
 }  // namespace
 
 int RunSimulateCommand(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--summary") return RunStepSummaryCommand(args);
   SimulateOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
 
@@ -190,22 +199,41 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
 
   // Output that cannot be written ends the run: nobody would see the rest.
   bool outputFailed = false;
-  std::string out = "t";
+  const bool json = o.format == OutputFormat::Json;
+  std::vector<std::string> columns = {"t"};
   for (int32_t b : chosen) {
     const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
     std::string label = Trimmed(Element(g, col, row).label);
     if (label.empty()) label = "C" + std::to_string(col) + "R" + std::to_string(row);
-    out += ',';
-    out += CsvField(Cp1252ToUtf8(label));
+    columns.push_back(Cp1252ToUtf8(label));
   }
-  out += '\n';
-  auto writeRow = [&] {
-    AppendNumber(out, sim.SimTime);
-    for (int32_t b : chosen) {
-      out += ',';
-      AppendNumber(out, static_cast<double>(run.BlockOutput[b]));
-    }
+  std::string out;
+  if (json) {
+    // The rows are spliced into the document as they come, each serialised by the library.
+    Json head = {{"version", kJsonVersion}, {"file", o.file}, {"columns", columns}, {"rows", nullptr}};
+    out = head.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out.resize(out.size() - std::string("null}").size());
+    out += "[\n";
+  } else {
+    for (size_t c = 0; c < columns.size(); ++c) out += (c ? "," : "") + CsvField(columns[c]);
     out += '\n';
+  }
+  bool firstRow = true;
+  auto writeRow = [&] {
+    if (json) {
+      Json row = Json::array({sim.SimTime});
+      for (int32_t b : chosen) row.push_back(static_cast<double>(run.BlockOutput[b]));
+      if (!firstRow) out += ",\n";
+      out += row.dump();
+    } else {
+      AppendNumber(out, sim.SimTime);
+      for (int32_t b : chosen) {
+        out += ',';
+        AppendNumber(out, static_cast<double>(run.BlockOutput[b]));
+      }
+      out += '\n';
+    }
+    firstRow = false;
     if (out.size() > (1u << 16)) {
       outputFailed = !WriteStandardOutput(out);
       out.clear();
@@ -236,6 +264,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
     if (last || step % o.every == 0) writeRow();
   }
   if (unstable) status = kExitProblem;
+  if (json) out += "\n]}\n";
   if (!outputFailed) WriteStandardOutput(out);
   std::fflush(stdout);  // the caller reports a failed write
 

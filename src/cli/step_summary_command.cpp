@@ -1,0 +1,200 @@
+#include "cli/step_summary_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/command_words.h"
+#include "cli/console_messages.h"
+#include "cli/exit_status.h"
+#include "cli/figure_tables.h"
+#include "cli/output_format.h"
+#include "cli/standard_output.h"
+#include "cli/time_run_words.h"
+#include "diagram/dwk_file.h"
+#include "simulation/element_rules.h"
+#include "simulation/simulation_driver.h"
+#include "simulation/simulation_state.h"
+#include "simulation/step_figures.h"
+
+namespace tavo {
+
+namespace {
+
+// Windows-1252: \xE4 a-umlaut, \xF6 o-umlaut, \xFC u-umlaut, \xDF sharp s, \xB1 plus-minus.
+const char* kSummaryUsage =
+    "Aufruf: tavo-cli simulate DATEI.dwk... --summary [Optionen]\n"
+    "Simuliert DATEI.dwk wie tavo-cli simulate und gibt statt der Zeilen je gew\xE4hltem Block die\n"
+    "Kennwerte seiner Sprungantwort aus (zwischen zwei Schritten linear interpoliert):\n"
+    "  Anfangswert      der Wert bei t = 0\n"
+    "  Endwert          der Mittelwert des letzten 1 % der Laufzeit\n"
+    "  Anstiegszeit     von 10 % bis 90 % der \xC4nderung (Endwert - Anfangswert)\n"
+    "  Spitzenwert      der gr\xF6\xDF" "te Wert in Richtung der \xC4nderung, mit seiner Zeit\n"
+    "  \xDC" "berschwingen     wie weit er \xFC" "ber den Endwert hinausgeht, in % der \xC4nderung\n"
+    "  Ausregelzeit     wann der Verlauf das Band von \xB1" "2 % (oder \xB1" "5 %) der \xC4nderung um den\n"
+    "                   Endwert zuletzt verl\xE4sst; \"nicht eingeschwungen\", wenn die letzten 5 % der\n"
+    "                   Laufzeit nicht im Band liegen\n"
+    "  Unterschwingen   wie weit der Verlauf zuerst in die falsche Richtung geht, in % der \xC4nderung\n"
+    "Ein Kennwert ohne Wert wird benannt (\"keine \xC4nderung\", \"kein Durchgang\").\n"
+    "\n"
+    "Optionen:\n"
+    "  --blocks chosen|all|S,Z;S,Z...   die Bl\xF6" "cke, wie bei tavo-cli simulate (Vorgabe chosen)\n"
+    "  --end T, --dt DT, --external NAME.dta   wie bei tavo-cli simulate\n"
+    "  --settle 2|5      die Breite des Bandes in % (Vorgabe 2)\n"
+    "  --format table|json   eine Tabelle (Vorgabe) oder JSON (siehe README)\n"
+    "  -j N              mehrere Dateien auf N Kernen (Vorgabe: alle), Ausgabe in der Reihenfolge\n"
+    "                    der Dateien, mit einer Spalte Datei (JSON: ein Objekt je Zeile)\n"
+    "  --help            diesen Text zeigen\n"
+    "\n"
+    "R\xFC" "ckgabewert: 0 der Lauf ging bis zum Ende, 1 der Lauf wurde abgelehnt oder angehalten (oder\n"
+    "eine der Dateien hatte ein Problem), 2 falscher Aufruf oder eine Datei, die sich nicht \xF6" "ffnen\n"
+    "l\xE4sst.\n";
+
+// About a minute of a small diagram's steps, as for the rows.
+constexpr double kMaxSteps = 1e8;
+
+struct SummaryOptions {
+  std::string file;
+  TimeRunWords run;
+  double band = 2;
+  OutputFormat format = OutputFormat::Table;
+};
+
+int ParseOptions(const std::vector<std::string>& args, SummaryOptions& o) {
+  std::vector<std::string> words;
+  for (const std::string& a : args)
+    if (a != "--summary") words.push_back(a);
+  std::vector<ValueOption> options = TimeRunOptions(o.run);
+  options.push_back({"--settle", [&o](const std::string& v) {
+                       if (v != "2" && v != "5") return false;
+                       o.band = v == "2" ? 2 : 5;
+                       return true;
+                     }});
+  options.push_back(FormatOption(o.format));
+  return ReadCommandWords(words, "simulate", kSummaryUsage, options, o.file);
+}
+
+std::string Trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+Json Figure(const StepFigure& f) { return JsonNumber(f.value); }
+
+}  // namespace
+
+int RunStepSummaryCommand(const std::vector<std::string>& args) {
+  SummaryOptions o;
+  if (int status = ParseOptions(args, o); status >= 0) return status;
+
+  auto diagram = std::make_unique<Diagram>();
+  auto state = std::make_unique<SimulationState>();
+  Diagram& g = *diagram;
+  ResetDiagram(g);
+  ConsoleRunEvents events(*state, "--external");
+  AbsentConverterPorts ports;
+  RunContext ctx{g, *state, events, ports};
+
+  DwkReadResult read;
+  if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
+  if (!read.clean()) PrintErrorWindow(ReadProblemMessage(read));
+  if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
+  if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
+    SayFor("simulate", "Der Lauf br\xE4uchte mehr als 100 Millionen Schritte!");
+    return kExitProblem;
+  }
+  if (BeginRun(ctx) != RunStart::Ready) {
+    ClearRunNumbers(ctx);
+    FinishRun(ctx);
+    return kExitProblem;
+  }
+  SimulationState& sim = *state;
+  SimulationRun& run = *sim.run;
+  const int32_t n = run.blockCount;
+  bool anyPlotted = false;
+  for (int32_t b = 1; b <= n; ++b) anyPlotted = anyPlotted || Element(g, run.BlockCell[b][0], run.BlockCell[b][1]).plotSelected;
+  std::vector<int32_t> chosen;
+  for (int32_t b = 1; b <= n; ++b) {
+    const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
+    bool take = false;
+    switch (o.run.blocks) {
+      case TimeRunWords::Blocks::All: take = true; break;
+      case TimeRunWords::Blocks::Chosen: take = !anyPlotted || Element(g, col, row).plotSelected; break;
+      case TimeRunWords::Blocks::Cells:
+        for (const CellRef& c : o.run.cells) take = take || (c.col == col && c.row == row);
+        break;
+    }
+    run.OutputChosen[b] = take;
+    if (take) chosen.push_back(b);
+  }
+  if (chosen.empty()) {
+    ReportNoOutputChosen(ctx);
+    ClearRunNumbers(ctx);
+    FinishRun(ctx);
+    return kExitProblem;
+  }
+
+  std::vector<double> times;
+  std::vector<std::vector<double>> outputs(chosen.size());
+  auto sample = [&] {
+    times.push_back(sim.SimTime);
+    for (size_t i = 0; i < chosen.size(); ++i) outputs[i].push_back(static_cast<double>(run.BlockOutput[chosen[i]]));
+  };
+  sample();
+  int status = kExitOk;
+  const double dt = g.IterationInterval;
+  for (bool last = false; !last;) {
+    sim.SimTime += dt;
+    SimulationStep(ctx);
+    if (!sim.SimOK) {
+      status = kExitProblem;
+      break;
+    }
+    bool unstable = false;
+    for (int32_t b = 1; b <= n && !unstable; ++b) unstable = OutputOutOfRange(run.BlockOutput[b]);
+    if (unstable) {
+      ReportInstability(ctx);
+      status = kExitProblem;
+      break;
+    }
+    sample();
+    last = !(sim.SimTime <= g.EndTime);
+  }
+
+  Json doc = {{"version", kJsonVersion}, {"file", o.file}, {"settle_percent", o.band}};
+  Json blocks = Json::array();
+  if (status == kExitOk) {
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      const int col = run.BlockCell[chosen[i]][0], row = run.BlockCell[chosen[i]][1];
+      const StepFigures f = ComputeStepFigures(times, outputs[i], o.band);
+      blocks.push_back({{"cell", {col, row}},
+                        {"label", JsonText(Trimmed(Element(g, col, row).label))},
+                        {"initial", f.initial},
+                        {"final", f.final},
+                        {"rise_time", Figure(f.riseTime)},
+                        {"peak", Figure(f.peak)},
+                        {"peak_time", Figure(f.peakTime)},
+                        {"overshoot_percent", Figure(f.overshootPercent)},
+                        {"settling_time", Figure(f.settlingTime)},
+                        {"settled", f.settled},
+                        {"undershoot", Figure(f.undershootPercent)},
+                        {"no_change", f.riseTime.gap == FigureGap::NoChange}});
+    }
+    doc["blocks"] = blocks;
+  }
+  ClearRunNumbers(ctx);
+  FinishRun(ctx);
+  if (status != kExitOk) {
+    // A stopped run has no final value to measure against.
+    if (o.format == OutputFormat::Json) WriteJsonLine(doc);
+    return status;
+  }
+  if (o.format == OutputFormat::Json) WriteJsonLine(doc);
+  else WriteStandardOutput(StepSummaryTable({doc}, false));
+  return status;
+}
+
+}  // namespace tavo
