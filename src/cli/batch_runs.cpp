@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -248,7 +249,8 @@ int RunBatch(const std::string& command, const std::vector<std::string>& args) {
       finished.wait(lock, [&] { return done[i]; });
       run = std::move(runs[i]);
     }
-    if (run.status != kExitOk) status = kExitProblem;
+    // The worst file decides: 1 for a file with problems, 2 for one that cannot be read.
+    status = std::max(status, run.status == kExitProblem ? kExitProblem : run.status == kExitOk ? kExitOk : kExitUsage);
     std::fputs(run.err.c_str(), stderr);
     if (childLines) {
       std::string text;

@@ -12,7 +12,8 @@ namespace tavo {
 // True when the words of command ask for a batch: more than one file, or -j.
 bool IsBatchCall(const std::string& command, const std::vector<std::string>& args);
 
-// Runs the batch; 0 when every file went well, 1 when one had a problem, 2 for a usage error.
+// Runs the batch; 0 when every file went well, 1 when one had a problem, 2 when one could not be
+// read (or for a usage error).
 int RunBatch(const std::string& command, const std::vector<std::string>& args);
 
 }  // namespace tavo

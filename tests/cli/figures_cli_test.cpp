@@ -254,7 +254,7 @@ TEST(FiguresCli, ManyFilesOnEightCoresGiveWhatEachGivesAlone) {
   std::vector<std::string> words = {"simulate", "--summary", "--format", "json", "-j", "8"};
   words.insert(words.end(), files.begin(), files.end());
   const ProgramRun batch = Cli(words, folder.path);
-  EXPECT_EQ(batch.status, 1);  // the missing file
+  EXPECT_EQ(batch.status, 2);  // the missing file cannot be read
   const std::vector<json> docs = JsonLines(batch.out);
   ASSERT_EQ(docs.size(), files.size());
   for (size_t i = 0; i < files.size(); ++i) {
