@@ -1,6 +1,6 @@
 // The surface grid of a PI loop with two lags (both files written), one thread at n = 100 and all
 // cores against one at n = 1000; the hidden-line drawing of a surface with a peak at n = 25, 100,
-// 500.
+// 500, 1000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,7 +70,7 @@ void BM_DrawSurface(benchmark::State& state) {
   }
   state.counters["segments"] = benchmark::Counter(static_cast<double>(segments) / state.iterations());
 }
-BENCHMARK(BM_DrawSurface)->Arg(25)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSurface)->Arg(25)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavo

@@ -33,7 +33,7 @@ void Advance(SimulatedCard& c, uint32_t tick) {
 }
 
 uint16_t AdCode(double volts) {
-  const double code = 2048.0 + std::nearbyint(volts / kStep12);
+  const double code = 2048.0 + std::rint(volts / kStep12);
   if (!(code >= 0)) return 0;
   return code > 4095 ? 4095 : static_cast<uint16_t>(code);
 }

@@ -33,7 +33,7 @@ const char* ElementFileName(int code) {
 
 bool NearestInt32(double value, int32_t& out) {
   if (!std::isfinite(value)) return false;
-  double r = std::nearbyint(value);
+  double r = std::rint(value);
   if (r < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
       r > static_cast<double>(std::numeric_limits<int32_t>::max()))
     return false;

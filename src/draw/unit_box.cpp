@@ -13,8 +13,8 @@ void SetUnitBox(UnitBox& box, int32_t x0, int32_t y0, int32_t width, int32_t hei
 }
 
 BoxPixel BoxPoint(const UnitBox& box, double x, double y) {
-  return {NearestPixel(static_cast<double>(box.x0) + std::nearbyint((box.width - 1.0) * x)),
-          NearestPixel(static_cast<double>(box.y0) + std::nearbyint((box.height - 1.0) * y))};
+  return {NearestPixel(static_cast<double>(box.x0) + std::rint((box.width - 1.0) * x)),
+          NearestPixel(static_cast<double>(box.y0) + std::rint((box.height - 1.0) * y))};
 }
 
 void StyledLine(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -39,7 +39,7 @@ void BoxRectangle(Device& d, const UnitBox& box, double x1, double y1, double x2
 
 void BoxCircle(Device& d, const UnitBox& box, double x, double y, double r) {
   BoxPixel c = BoxPoint(box, x, y);
-  double radius = std::nearbyint((box.width - 1.0) * r);
+  double radius = std::rint((box.width - 1.0) * r);
   DrawCircle(d, c.x, c.y, static_cast<uint16_t>(std::clamp(radius, 0.0, 65535.0)));
 }
 

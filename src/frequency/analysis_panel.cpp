@@ -83,7 +83,7 @@ PanelTexts PreparePanel(AnalysisMode mode, AnalysisSettings& s) {
     t.lowerFreq = FixedText(s.SurfaceLowerFreq, 5, 2);
     t.upperFreq = FixedText(s.SurfaceUpperFreq, 5, 2);
     t.poleLimit = FixedText(s.PoleHeightLimit, 3, 7);
-    s.GridCount = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(s.GridCount))));
+    s.GridCount = static_cast<int32_t>(std::rint(std::sqrt(static_cast<double>(s.GridCount))));
   } else {
     t.lowerFreq = FixedText(s.LocusLowerFreq, 5, 2);
     t.upperFreq = FixedText(s.LocusUpperFreq, 5, 2);

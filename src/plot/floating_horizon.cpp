@@ -1,5 +1,7 @@
 #include "plot/floating_horizon.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -8,11 +10,115 @@ namespace tavo {
 
 namespace {
 
+// The horizon as a gap buffer: the vertices before the gap at the front of the storage, those after
+// it at the back. Merges happen where the curve being drawn meets the horizon, and the curve moves
+// along it in one direction, so the gap follows it at the cost of the distance travelled.
+//
+// Searches are for the first vertex from index 1 on whose u is at most x. Before the gap they
+// bisect the running minimum of u (NaN while no vertex has a number), which falls monotonically,
+// so its first value at most x is the first vertex at most x; after the gap they walk from the gap
+// and move the gap to what they found. The results are those of a scan from the first vertex.
+class Horizon {
+ public:
+  void Assign(const std::vector<PicturePoint>& points) {
+    const size_t count = points.size();
+    buffer_.assign(count * 2 + 16, PicturePoint{});
+    std::copy(points.begin(), points.end(), buffer_.begin());
+    right_ = buffer_.size();
+    left_ = 0;
+    runningMin_.clear();
+    for (size_t i = 0; i < count; ++i) PushLeftMin(i);
+    left_ = count;
+  }
+
+  size_t size() const { return left_ + (buffer_.size() - right_); }
+  const PicturePoint& operator[](size_t i) const { return i < left_ ? buffer_[i] : buffer_[right_ + (i - left_)]; }
+
+  // The first index i >= 1 with u_i <= x; size() when there is none.
+  size_t FirstAtMostFromOne(long double x) {
+    if (left_ >= 2 && runningMin_[left_ - 1] <= x) {
+      size_t lo = 1, hi = left_ - 1;  // the answer lies in [lo, hi]
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (runningMin_[mid] <= x)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      return lo;
+    }
+    size_t i = std::max<size_t>(left_, 1);
+    const size_t n = size();
+    while (i < n && !((*this)[i].u <= x)) ++i;
+    MoveGap(std::min(i, n));
+    return i;
+  }
+
+  // Vertices [at, end) replaced by points.
+  void Splice(size_t at, size_t end, const std::vector<PicturePoint>& points) {
+    MoveGap(at);
+    right_ += end - at;
+    if (right_ - left_ < points.size()) Grow(points.size());
+    for (const PicturePoint& p : points) {
+      buffer_[left_] = p;
+      PushLeftMin(left_);
+      ++left_;
+    }
+  }
+
+  // The gap before index to.
+  void MoveGap(size_t to) {
+    if (to < left_) {
+      const size_t count = left_ - to;
+      std::move_backward(buffer_.begin() + static_cast<std::ptrdiff_t>(to),
+                         buffer_.begin() + static_cast<std::ptrdiff_t>(left_),
+                         buffer_.begin() + static_cast<std::ptrdiff_t>(right_));
+      right_ -= count;
+      left_ = to;
+      runningMin_.resize(left_);
+    } else {
+      while (left_ < to) {
+        buffer_[left_] = buffer_[right_++];
+        PushLeftMin(left_);
+        ++left_;
+      }
+    }
+  }
+
+ private:
+  // runningMin_[i] for the vertex just placed at i: the least u of vertices 1..i (index 0 never
+  // counts), NaN while none of them has a number.
+  void PushLeftMin(size_t i) {
+    runningMin_.resize(i + 1);
+    const long double u = buffer_[i].u;
+    if (i == 0) {
+      runningMin_[0] = std::numeric_limits<long double>::quiet_NaN();
+      return;
+    }
+    const long double before = runningMin_[i - 1];
+    runningMin_[i] = std::isnan(before) || u < before ? u : before;
+  }
+
+  void Grow(size_t atLeast) {
+    const size_t tail = buffer_.size() - right_;
+    std::vector<PicturePoint> bigger(std::max(buffer_.size() * 2, size() + atLeast + 16));
+    std::copy(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(left_), bigger.begin());
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(right_), buffer_.end(),
+              bigger.end() - static_cast<std::ptrdiff_t>(tail));
+    right_ = bigger.size() - tail;
+    buffer_.swap(bigger);
+  }
+
+  std::vector<PicturePoint> buffer_;
+  std::vector<long double> runningMin_;  // [0, left_)
+  size_t left_ = 0, right_ = 0;
+};
+
 // The tracer works in the odd classes' orientation: for the even classes u is negated on the way
 // in and out, which turns every rule into its mirror except where a point lies exactly on a line.
 struct Tracer {
   bool odd = true;
-  std::vector<PicturePoint> horizon;
+  Horizon horizon;
   std::vector<PicturePoint> collected;
   const PictureLineFn* line = nullptr;
 
@@ -21,11 +127,7 @@ struct Tracer {
 
   // Index t of the horizon segment (t, t + 1) for x: the first whose second vertex has u <= x.u;
   // beyond the last vertex the last segment.
-  size_t SegmentFor(PicturePoint x) const {
-    for (size_t t = 0; t + 1 < horizon.size(); ++t)
-      if (horizon[t + 1].u <= x.u) return t;
-    return horizon.size() - 2;
-  }
+  size_t SegmentFor(PicturePoint x) { return std::min(horizon.FirstAtMostFromOne(x.u), horizon.size() - 1) - 1; }
 
   bool Above(PicturePoint x, size_t t) const {
     const PicturePoint h1 = horizon[t], h2 = horizon[t + 1];
@@ -48,14 +150,16 @@ struct Tracer {
     return odd ? toR > toQ : toR >= toQ;
   }
 
-  // Where the line from a toward b meets the horizon, searched from a's segment onward.
-  std::optional<PicturePoint> Crossing(PicturePoint a, PicturePoint b) const {
-    size_t t = 0;
-    while (t + 1 < horizon.size() && !(horizon[t + 1].u <= a.u && horizon[t].u >= horizon[t + 1].u)) ++t;
+  // Where the line from a toward b meets the horizon, searched from a's segment onward: the first
+  // pair whose second vertex has u <= a.u and that falls in u, then every later falling pair.
+  std::optional<PicturePoint> Crossing(PicturePoint a, PicturePoint b) {
+    const size_t size = horizon.size();
+    size_t t = horizon.FirstAtMostFromOne(a.u) - 1;
+    while (t + 1 < size && !(horizon[t + 1].u <= a.u && horizon[t].u >= horizon[t + 1].u)) ++t;
     const bool vertical = b.u == a.u;
     const long double s = vertical ? 0 : (b.v - a.v) / (b.u - a.u);
     const long double bb = a.v - s * a.u;
-    for (; t + 1 < horizon.size(); ++t) {
+    for (; t + 1 < size; ++t) {
       const PicturePoint h1 = horizon[t], h2 = horizon[t + 1];
       // The first pair may be vertical (no slope); later pairs must fall in u.
       if (!(h1.u > h2.u)) continue;
@@ -75,15 +179,18 @@ struct Tracer {
 
   void Collect(PicturePoint p) { collected.push_back(p); }
 
+  // The collected points replace the vertices after the leading run with u > F.u, as long as those
+  // have u > L.u and are not the last vertex.
   void Merge() {
     if (collected.empty()) return;
     const PicturePoint f = collected.front(), l = collected.back();
+    const size_t size = horizon.size();
     size_t at = 0;
-    while (at < horizon.size() && horizon[at].u > f.u) ++at;
+    if (size > 0 && horizon[0].u > f.u) at = horizon.FirstAtMostFromOne(f.u);
+    horizon.MoveGap(at);
     size_t end = at;
-    while (end + 1 < horizon.size() && horizon[end].u > l.u) ++end;
-    horizon.erase(horizon.begin() + static_cast<std::ptrdiff_t>(at), horizon.begin() + static_cast<std::ptrdiff_t>(end));
-    horizon.insert(horizon.begin() + static_cast<std::ptrdiff_t>(at), collected.begin(), collected.end());
+    while (end + 1 < size && horizon[end].u > l.u) ++end;
+    horizon.Splice(at, end, collected);
     collected.clear();
   }
 
@@ -181,7 +288,7 @@ SurfaceDrawing TraceVisibleLines(int32_t n, bool oddClass, const PictureCurveFn&
   };
 
   read(1);
-  tr.horizon = c;
+  tr.horizon.Assign(c);
   const int32_t firstColour = oddClass ? 0 : 6;
   for (size_t m = 1; m < count; ++m) line(tr.Out(c[m - 1]), tr.Out(c[m]), firstColour);
   done.curves = 1;

@@ -6,7 +6,7 @@
 namespace tavo {
 
 int32_t RoundHalfEven(double value) {
-  const double r = std::nearbyint(value);
+  const double r = std::rint(value);
   if (!(r >= static_cast<double>(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
   if (r > static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(r);

@@ -10,7 +10,7 @@ namespace {
 
 int32_t Nearest(long double v) {
   if (!std::isfinite(v)) return 0;
-  const long double r = std::nearbyint(v);
+  const long double r = std::rint(v);
   if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(r);
@@ -89,20 +89,20 @@ TickStep TickStepRule(long double lower, long double upper) {
     d *= 10;
     m /= 10;
   }
-  const long double k = std::nearbyint(static_cast<long double>(d));
+  const long double k = std::rint(static_cast<long double>(d));
   long double w = 2;
   if (k <= 9) w = 1;
   if (k <= 3) w = 0.5L;
   if (k <= 1) w = 0.2L;
-  long double r = std::nearbyint(lower / (w * m)) * w;
+  long double r = std::rint(lower / (w * m)) * w;
   if (r - 0.001L * w > lower / m) r -= w;
   t.first = r * m;
   t.step = w * m;
   const long double span = std::fabs(upper - lower);
-  long double count = std::nearbyint(span / t.step);
+  long double count = std::rint(span / t.step);
   if (upper > t.first + count * t.step) count += 1;
   t.count = static_cast<int32_t>(count);
-  long double q = std::nearbyint(std::log10(m));
+  long double q = std::rint(std::log10(m));
   if (m >= 0.1L)
     q = 3 * std::trunc(q / 3);
   else

@@ -13,10 +13,11 @@ constexpr long double kAxisOffset = 1e-5L;
 
 long double Radians(long double degrees) { return degrees * kPi / 180.0L; }
 
-// Nearest int32, halves to even; beyond int32 the nearest end, NaN 0.
+// Nearest int32, halves to even; beyond int32 the nearest end, NaN 0. The program never leaves the
+// default rounding mode, so rint rounds as nearbyint without saving the floating-point state.
 int32_t NearestInt(long double value) {
   if (std::isnan(value)) return 0;
-  const long double r = std::nearbyint(value);
+  const long double r = std::rint(value);
   if (r <= static_cast<long double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   if (r >= static_cast<long double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(r);

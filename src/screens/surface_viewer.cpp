@@ -18,7 +18,7 @@ constexpr int32_t kShift = 5;
 constexpr int32_t kLeastZoom = 50;
 
 int32_t RoundZoom(long double value) {
-  return static_cast<int32_t>(std::clamp<long double>(std::nearbyintl(value), kLeastZoom, 1e9L));
+  return static_cast<int32_t>(std::clamp<long double>(std::rintl(value), kLeastZoom, 1e9L));
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ ViewerAction ApplyViewerKey(SurfaceView& view, uint8_t code, uint8_t extended) {
     a.clear = true;
     switch (extended) {
       case kUp:
-        view.Elevation = std::min<long double>(std::nearbyintl(view.Elevation * 1.1L), 89);
+        view.Elevation = std::min<long double>(std::rintl(view.Elevation * 1.1L), 89);
         EyeFromAngles(view, true);
         break;
       case kDown:

@@ -25,7 +25,7 @@ int32_t DaCode(int channel, float value) {
   const float step = eightBit ? static_cast<float>(kStep8) : static_cast<float>(kStep12);
   float x = value;
   if (x > 10.0f - step) x = 10.0f;
-  const long double r = std::nearbyint(static_cast<long double>(x) / step);
+  const long double r = std::rint(static_cast<long double>(x) / step);
   const int32_t mid = eightBit ? kMid8 : kMid12, top = eightBit ? 255 : 4095;
   // Clamp before converting, so that any value (even far outside the range) gives a valid code.
   const long double code = mid - r;

@@ -139,7 +139,7 @@ SetUpResult SetUpElement(RunContext& ctx, int col, int row, int32_t& blockCount)
     case KindDeadTime: {
       DeadTimeState& s = NewRecord(run.deadTime);
       s.Tt = p1;
-      const long double n = std::nearbyint(s.Tt / dt);
+      const long double n = std::rint(s.Tt / dt);
       if (!(n <= kDeadTimeBuffer)) {
         // A longer delay would read before the buffer; refuse instead of reading outside it.
         --run.deadTime.count;
@@ -189,7 +189,7 @@ SetUpResult SetUpElement(RunContext& ctx, int col, int row, int32_t& blockCount)
       break;
     }
     case KindDA: {
-      const long double n = std::nearbyint(p1);
+      const long double n = std::rint(p1);
       if (!(n >= 1 && n <= kDaChannels)) {
         ReportRefusal(ctx, "DA-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 4 ;");
         return SetUpResult::Refused;

@@ -81,7 +81,7 @@ SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row) {
   b.sourceParam = 0;
   switch (cell.kind) {
     case SignalStep: {
-      const long double n = std::nearbyint(static_cast<long double>(cell.param1));
+      const long double n = std::rint(static_cast<long double>(cell.param1));
       if (!(n >= 1 && n <= kStepAmplitudes)) {
         ReportRefusal(ctx, "Sprungsignal-Nummer falsch!", col, row, " erlaubt sind 1 bis 25 ;");
         return SourceSetUp::Refused;
@@ -90,7 +90,7 @@ SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row) {
       break;
     }
     case SignalAD: {
-      const long double n = std::nearbyint(static_cast<long double>(cell.param1));
+      const long double n = std::rint(static_cast<long double>(cell.param1));
       if (!(n >= 1 && n <= kAdChannels)) {
         ReportRefusal(ctx, "AD-Wandler-Nummer falsch!", col, row, " erlaubt sind 1 bis 16 ;");
         return SourceSetUp::Refused;

@@ -67,8 +67,8 @@ uint8_t ClassifyPointer(App& app, int32_t x, int32_t y) {
     else if (x < 4 * t) code = EventZoomMiddle;
     else if (x > 4 * t) code = EventZoomRight;
   } else {
-    int32_t p = static_cast<int32_t>(std::nearbyint(4.0 * w / 5.0));
-    int32_t q = static_cast<int32_t>(std::nearbyint(6.0 * w / 5.0));
+    int32_t p = static_cast<int32_t>(std::rint(4.0 * w / 5.0));
+    int32_t q = static_cast<int32_t>(std::rint(6.0 * w / 5.0));
     bool lower = y > my - h / 2;
     if (x < p) code = lower ? EventPadLeftLower : EventPadLeftUpper;
     else if (x > q) code = lower ? EventPadRightLower : EventPadRightUpper;

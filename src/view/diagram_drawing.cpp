@@ -88,7 +88,7 @@ void DrawConnectionIn(App& app, int n, int markColor) {
   if (c.corners[0].col <= 0) {
     if (minus) SetLineStyle(d, 1, 0, thickness);
     double x = static_cast<double>(c.toCol) * geo.PitchX - geo.CellWidth;
-    if (toRight) x += std::nearbyint(geo.CellWidth * 5.0 / 6.0);
+    if (toRight) x += std::rint(geo.CellWidth * 5.0 / 6.0);
     DrawLine(d, s.x, s.y, ViewX(app, x), ViewY(app, targetY));
     return;
   }
@@ -139,7 +139,7 @@ bool SegmentHit(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x, int64
   const double dist = len == 0
                           ? std::hypot(static_cast<double>(x - x1), static_cast<double>(y - y1))
                           : std::fabs(static_cast<double>((y2 - y1) * x - (x2 - x1) * y + x2 * y1 - x1 * y2)) / len;
-  return std::nearbyint(dist) <= static_cast<double>(t);
+  return std::rint(dist) <= static_cast<double>(t);
 }
 
 enum class Button { Empty, Symbol, Kind6Frame, SumSide, Plain };

@@ -21,7 +21,7 @@ int32_t Clamp32(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>
 // The thumb length for the area size a, the extent e and the thumb's start, shortened until the
 // thumb ends before the area's far edge (and at least once).
 int32_t ThumbLength(int32_t a, double zoom, int32_t extent, int32_t thumbStart, int32_t areaEnd) {
-  double raw = std::nearbyint(static_cast<double>(a) * zoom / extent * a);
+  double raw = std::rint(static_cast<double>(a) * zoom / extent * a);
   int64_t length = std::isfinite(raw) ? static_cast<int64_t>(std::clamp(raw, -4.0e9, 4.0e9)) : int64_t(4e9);
   return Clamp32(std::min<int64_t>(length - 1, static_cast<int64_t>(areaEnd) - thumbStart - 1), INT32_MIN, INT32_MAX);
 }
