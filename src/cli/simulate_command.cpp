@@ -90,9 +90,6 @@ void AppendNumber(std::string& out, double v) {
   out.append(buf, p);
 }
 
-// About a minute of a small diagram's steps; a run beyond it is a mistyped step or end time.
-constexpr double kMaxSteps = 1e8;
-
 // A line on a terminal's stderr that says how far a long run has come, rewritten in place.
 class RunProgress {
  public:
@@ -153,15 +150,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   // As loading in the window: the message, then the diagram as far as it could be read.
   if (!read.clean()) PrintErrorWindow(ReadProblemMessage(read));
   if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
-  if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "Der Lauf br\xE4uchte %.3g Schritte (Endzeitpunkt %.15g, Schrittweite %.15g); h\xF6" "chstens %.0f "
-                  "Schritte werden gerechnet!",
-                  std::floor(g.EndTime / g.IterationInterval) + 1, g.EndTime, g.IterationInterval, kMaxSteps);
-    SayFor("simulate", text);
-    return kExitProblem;
-  }
+  if (int status = RefuseTooManySteps("simulate", g); status >= 0) return status;
   if (BeginRun(ctx) != RunStart::Ready) {
     ClearRunNumbers(ctx);
     FinishRun(ctx);

@@ -1,6 +1,7 @@
 #include "cli/time_run_words.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cli/exit_status.h"
@@ -62,6 +63,17 @@ std::vector<ValueOption> TimeRunOptions(TimeRunWords& w) {
          return !v.empty();
        }},
   };
+}
+
+int RefuseTooManySteps(const std::string& command, const Diagram& g) {
+  if (!(g.IterationInterval > 0) || g.EndTime / g.IterationInterval <= kMaxRunSteps) return -1;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Der Lauf br\xE4uchte %.3g Schritte (Endzeitpunkt %.15g, Schrittweite %.15g); h\xF6" "chstens %.0f "
+                "Schritte werden gerechnet!",
+                std::floor(g.EndTime / g.IterationInterval) + 1, g.EndTime, g.IterationInterval, kMaxRunSteps);
+  SayFor(command, text);
+  return kExitProblem;
 }
 
 int ApplyTimeRunWords(const TimeRunWords& w, const std::string& command, Diagram& g, SimulationState& sim) {

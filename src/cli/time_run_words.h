@@ -28,6 +28,12 @@ std::vector<ValueOption> TimeRunOptions(TimeRunWords& words);
 // the exit status after a message.
 int ApplyTimeRunWords(const TimeRunWords& words, const std::string& command, Diagram& g, SimulationState& sim);
 
+// About a minute of a small diagram's steps; a run beyond it is a mistyped step or end time.
+constexpr double kMaxRunSteps = 1e8;
+// -1 when the run of g takes at most kMaxRunSteps steps, otherwise the exit status after a message
+// that names the count and the limit.
+int RefuseTooManySteps(const std::string& command, const Diagram& g);
+
 // A decimal number with a point; false for anything else and for infinities.
 bool ParseRealText(const std::string& text, double& value);
 // "2,3;4,1" into cells; false on any malformed part.

@@ -5,14 +5,6 @@
 
 namespace tavo {
 
-namespace {
-
-// Far above the largest diagram the model can hold (a few hundred lines); a bigger file is no
-// diagram, and reading it whole would only fill the memory.
-constexpr size_t kMaxDiagramFileBytes = 16 << 20;
-
-}  // namespace
-
 std::string FileBaseName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -7,6 +7,10 @@
 
 namespace tavo {
 
+// Far above the largest diagram the model can hold (a few hundred lines); a bigger file is no
+// diagram, and reading it whole would only fill the memory.
+constexpr size_t kMaxDiagramFileBytes = 16 << 20;
+
 // Reads a file into g. False when it cannot be opened, is no regular file (a pipe, a device) or is
 // far larger than any diagram; g is then unchanged and reason (when given) holds why, in German,
 // UTF-8 like the system's error texts.

@@ -50,24 +50,16 @@ size_t FormatCurveDataLine(char* out, int32_t output, long double t, long double
   return len;
 }
 
-bool OpenCurveDataFile(CurveDataFile& f, const std::string& path) {
-  f = CurveDataFile{};
-  f.file = std::fopen(path.c_str(), "wb");
-  return f.file != nullptr;
-}
+bool OpenCurveDataFile(CurveDataFile& f, const std::string& path) { return f.file.open(path, FileUse::Scratch); }
 
 void WriteCurveDataLine(CurveDataFile& f, int32_t output, long double t, long double y) {
-  if (!f.file) return;
+  if (!f.file.writing()) return;
   char line[kCurveDataLineMax];
-  const size_t len = FormatCurveDataLine(line, output, t, y);
-  if (std::fwrite(line, 1, len, f.file) != len) f.failed = true;
+  f.file.append(line, FormatCurveDataLine(line, output, t, y));
 }
 
-bool CloseCurveDataFile(CurveDataFile& f) {
-  if (!f.file) return !f.failed;
-  const bool closed = std::fclose(f.file) == 0;
-  f.file = nullptr;
-  return closed && !f.failed;
-}
+bool CloseCurveDataFile(CurveDataFile& f) { return !f.file.writing() || f.file.commit(); }
+
+void DiscardCurveDataFile(CurveDataFile& f) { f.file.discard(); }
 
 }  // namespace tavo

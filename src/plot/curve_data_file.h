@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text/output_file.h"
+
 namespace tavo {
 
 constexpr const char* kCurveDataFileName = "Dyndat.tmp";
@@ -23,15 +25,17 @@ size_t FormatCurveReal(char* out, long double value);
 size_t FormatCurveDataLine(char* out, int32_t output, long double t, long double y);
 
 struct CurveDataFile {
-  std::FILE* file = nullptr;
-  bool failed = false;  // a write did not reach the file
+  OutputFile file;  // takes the name when it is closed whole
 };
 
-// Rewrites the file from empty; false when it cannot be created.
+// Begins the file under a name of its own; false (and f.file.error()) when it cannot be made.
 bool OpenCurveDataFile(CurveDataFile& f, const std::string& path);
 // Appends one line; does nothing while the file is not open. Allocates nothing.
 void WriteCurveDataLine(CurveDataFile& f, int32_t output, long double t, long double y);
-// Closes the file; false when any write or the close failed.
+// Closes the file and gives it its name; false (and f.file.error()) when any write failed, and the
+// file is then gone. True when it was never opened.
 bool CloseCurveDataFile(CurveDataFile& f);
+// Removes a file begun and not closed.
+void DiscardCurveDataFile(CurveDataFile& f);
 
 }  // namespace tavo

@@ -10,13 +10,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "plot/plot_frame.h"
 #include "plot/plot_sink.h"
 #include "plot/script_sink.h"
+#include "text/output_file.h"
 
 namespace tavo {
 
@@ -33,13 +33,14 @@ struct PlotLayer {
   // Recording: a frequency-plot script is open / the time-plot script is being converted.
   bool ScriptRecording = false;
   bool ScriptConversion = false;
-  std::ofstream scriptFile;
+  OutputFile scriptFile;  // takes its name when it is closed whole
   std::filesystem::path scriptPath;
   std::optional<ScriptPlotSink> scriptSink;  // present while scriptFile is open
   int32_t layerCount = 0;                    // layers begun since the script was opened
 
-  // The time plot's temp file "TVCRTSCR.tmp" and the folder it was made in.
-  std::ofstream timeTemp;
+  // The time plot's temp file "TVCRTSCR.tmp" and the folder it was made in; after the run the
+  // conversion reads it from this handle, never by its name.
+  OutputFile timeTemp;
   std::filesystem::path timeTempPath;
 
   DiscardPlotSink discard;  // the target when there is neither a screen nor a script

@@ -14,15 +14,22 @@ constexpr const char* kLocusScriptBase = "TAV_OK";
 constexpr const char* kMagnitudeScriptBase = "TAV_BA";
 constexpr const char* kPhaseScriptBase = "TAV_BP";
 
+// The highest number a script gets; the names stay apart from longer numbers, which count as this.
+constexpr long long kMaxPlotScriptNumber = 999999999;
+
 // The next free name in directory for the first 6 characters of base, matched without regard to
 // case: base + "0.SCR" when no base*.SCR exists, else base + (highest number after base + 1) + ".SCR".
-// Names whose characters after the base are not a number do not count.
+// Names whose characters after the base are not a number do not count. Empty when the highest is
+// kMaxPlotScriptNumber.
 std::string NextPlotScriptName(const std::string& base, const std::filesystem::path& directory);
 
 // Creates the next numbered script of base in directory (the program passes the current directory),
-// sets ScriptRecording and resets the layer count. False (and layer.fileError) when it cannot be made.
+// sets ScriptRecording and resets the layer count. The name is claimed at once by an empty file, so
+// runs side by side get numbers of their own; the script replaces it when it is closed whole. False
+// (and layer.fileError, Windows-1252) when it cannot be made.
 bool OpenPlotScript(PlotLayer& layer, const std::string& base, const std::filesystem::path& directory);
-// Closes the script and clears ScriptRecording. False when writing had failed.
+// Closes the script and clears ScriptRecording. False when writing had failed: the claimed name is
+// removed and layer.fileError says why.
 bool ClosePlotScript(PlotLayer& layer);
 
 }  // namespace tavo

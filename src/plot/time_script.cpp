@@ -5,6 +5,7 @@
 
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
+#include "text/cp1252_text.h"
 
 namespace tavo {
 
@@ -45,43 +46,39 @@ std::string TimeScriptLayerName(const std::string& label, int32_t outputNumber) 
 
 bool OpenTimeScriptTemp(PlotLayer& layer, const std::filesystem::path& directory,
                         std::span<const TimeScriptBlock> blocks) {
-  if (layer.timeTemp.is_open()) layer.timeTemp.close();
-  layer.timeTemp.clear();
   layer.fileError.clear();
   layer.timeTempPath = directory / kTimeScriptTempName;
-  layer.timeTemp.open(layer.timeTempPath, std::ios::binary | std::ios::trunc);
-  if (!layer.timeTemp.is_open()) {
-    layer.fileError = "Datei " + layer.timeTempPath.string() + " kann nicht angelegt werden.";
+  if (!layer.timeTemp.open(layer.timeTempPath.string(), FileUse::Scratch)) {
+    layer.fileError = Utf8ToCp1252(layer.timeTemp.error());
     return false;
   }
+  std::ostream& out = layer.timeTemp.stream();
   int32_t n = 0;
   for (const TimeScriptBlock& block : blocks) {
     ++n;
     const std::string name = TimeScriptLayerName(block.label, n);
     const std::string number = StrInt(n, 4);
-    layer.timeTemp << number << " LAYER NE " << name << " SE " << name << " " << kCrLf;
-    layer.timeTemp << number << " LAYER FA " << AcadColorNumber(block.plotColor) << kCrLf;
-    layer.timeTemp << number << " LAYER LS 0.35" << kCrLf;
+    out << number << " LAYER NE " << name << " SE " << name << " " << kCrLf;
+    out << number << " LAYER FA " << AcadColorNumber(block.plotColor) << kCrLf;
+    out << number << " LAYER LS 0.35" << kCrLf;
   }
-  return static_cast<bool>(layer.timeTemp);
+  return layer.timeTemp.good();
 }
 
 void WriteTimeScriptLines(PlotLayer& layer, int32_t outputNumber, ScriptPieceLines& lines) {
-  const bool open = layer.timeTemp.is_open();
+  const bool open = layer.timeTemp.writing();
   const std::string number = StrInt(outputNumber, 4);
   for (ScriptPieceLine& line : lines) {
     if (line.empty()) continue;
-    if (open) layer.timeTemp << number << ' ' << line.view() << kCrLf;
+    if (open) layer.timeTemp.stream() << number << ' ' << line.view() << kCrLf;
     line.clear();
   }
 }
 
 bool CloseTimeScriptTemp(PlotLayer& layer) {
-  if (!layer.timeTemp.is_open()) return true;
-  layer.timeTemp.close();
-  const bool ok = !layer.timeTemp.fail();
-  layer.timeTemp.clear();
-  if (!ok) layer.fileError = "Fehler beim Schreiben von " + layer.timeTempPath.string() + ".";
+  if (!layer.timeTemp.writing()) return true;
+  const bool ok = layer.timeTemp.commit();
+  if (!ok) layer.fileError = Utf8ToCp1252(layer.timeTemp.error());
   return ok;
 }
 
@@ -89,22 +86,20 @@ bool IsScriptNameGiven(const std::string& name) { return name.find_first_not_of(
 
 bool ConvertTimeScript(PlotLayer& layer, const std::filesystem::path& scriptPath, float tStart, float tEnd,
                        float yFactor) {
-  CloseTimeScriptTemp(layer);
+  // Only what this run recorded, from its own handle: a file of that name may be another run's.
+  const bool recorded = layer.timeTemp.handle() >= 0 && CloseTimeScriptTemp(layer);
+  if (!recorded) {
+    if (layer.fileError.empty()) layer.fileError = "Der Lauf wurde nicht aufgezeichnet.";
+    return false;
+  }
   layer.fileError.clear();
-  std::ifstream temp(layer.timeTempPath, std::ios::binary);
-  if (!temp.is_open()) {
-    layer.fileError = "Datei " + layer.timeTempPath.string() + " kann nicht gelesen werden.";
-    return false;
-  }
-  if (layer.scriptFile.is_open()) layer.scriptFile.close();
-  layer.scriptFile.clear();
+  HandleInput temp(layer.timeTemp.handle());
   layer.scriptPath = scriptPath;
-  layer.scriptFile.open(scriptPath, std::ios::binary | std::ios::trunc);
-  if (!layer.scriptFile.is_open()) {
-    layer.fileError = "Datei " + scriptPath.string() + " kann nicht angelegt werden.";
+  if (!layer.scriptFile.open(scriptPath.string())) {
+    layer.fileError = Utf8ToCp1252(layer.scriptFile.error());
     return false;
   }
-  std::ofstream& out = layer.scriptFile;
+  std::ostream& out = layer.scriptFile.stream();
   layer.scriptSink.emplace(out, ScriptMetrics(layer), layer.AcadDialect);
   layer.ScriptConversion = true;
 
@@ -154,10 +149,8 @@ bool ConvertTimeScript(PlotLayer& layer, const std::filesystem::path& scriptPath
 
   layer.ScriptConversion = false;
   layer.scriptSink.reset();
-  out.close();
-  const bool ok = !out.fail();
-  out.clear();
-  if (!ok) layer.fileError = "Fehler beim Schreiben von " + scriptPath.string() + ".";
+  const bool ok = layer.scriptFile.commit();
+  if (!ok) layer.fileError = Utf8ToCp1252(layer.scriptFile.error());
   return ok;
 }
 

@@ -35,21 +35,23 @@ struct TimeScriptBlock {
   int plotColor = 15;
 };
 
-// At the start of a recorded run: creates directory / "TVCRTSCR.tmp" (the program passes the current
-// directory, which is remembered for the conversion) and writes the three layer lines of every
-// plotted block, output numbers 1, 2, ... in the given order. False (and layer.fileError) on failure.
+// At the start of a recorded run: begins directory / "TVCRTSCR.tmp" (the program passes the current
+// directory) under a name of its own and writes the three layer lines of every plotted block,
+// output numbers 1, 2, ... in the given order. False (and layer.fileError) on failure.
 bool OpenTimeScriptTemp(PlotLayer& layer, const std::filesystem::path& directory,
                         std::span<const TimeScriptBlock> blocks);
 // After a drawn curve segment: writes each non-empty piece line as "n line" and empties it.
 void WriteTimeScriptLines(PlotLayer& layer, int32_t outputNumber, ScriptPieceLines& lines);
-// Closes the temp file (before the conversion reads it). False when writing had failed.
+// Closes the temp file whole, under its name, kept open for the conversion. False when writing had
+// failed (the file is then gone).
 bool CloseTimeScriptTemp(PlotLayer& layer);
 
 // True when the chosen script name holds something other than blanks (the conversion then runs).
 bool IsScriptNameGiven(const std::string& name);
 
-// The conversion after the run (FinishTimeScript without its file dialog): reads the closed temp file
-// and writes scriptPath: the "AUSGEZOGEN" line-type line with "S", an empty line, the layer
+// The conversion after the run (FinishTimeScript without its file dialog): reads this run's temp file
+// from its handle (never a file of that name it did not write: without a recording it fails) and
+// writes scriptPath whole: the "AUSGEZOGEN" line-type line with "S", an empty line, the layer
 // "Koordinatensystem" with the axes of a full-screen PositivePlotFrame over tStart .. tEnd and 0 ..
 // yFactor (yFactor .. -yFactor when yFactor <= 0), then for output 1, 2, ... its layer lines without
 // the number (the colour and width lines each followed by a line of one blank) and its pieces as

@@ -223,6 +223,37 @@ bool OutputFile::commit() {
   return true;
 }
 
+HandleInput::HandleInput(int fd) : std::istream(static_cast<std::streambuf*>(this)), fd_(fd) {
+  setg(buffer_, buffer_, buffer_);
+}
+
+int HandleInput::underflow() {
+  if (gptr() < egptr()) return std::char_traits<char>::to_int_type(*gptr());
+  for (;;) {
+    const ssize_t n = ::pread(fd_, buffer_, sizeof buffer_, static_cast<off_t>(next_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::char_traits<char>::eof();
+    next_ += static_cast<uint64_t>(n);
+    setg(buffer_, buffer_, buffer_ + n);
+    return std::char_traits<char>::to_int_type(*gptr());
+  }
+}
+
+std::streampos HandleInput::seekpos(std::streampos position, std::ios::openmode) {
+  if (position < 0) return std::streampos(std::streamoff(-1));
+  next_ = static_cast<uint64_t>(static_cast<std::streamoff>(position));
+  setg(buffer_, buffer_, buffer_);
+  return position;
+}
+
+std::streampos HandleInput::seekoff(std::streamoff offset, std::ios::seekdir direction, std::ios::openmode which) {
+  const std::streamoff here = static_cast<std::streamoff>(next_) - (egptr() - gptr());
+  if (direction == std::ios::beg) return seekpos(std::streampos(offset), which);
+  if (direction == std::ios::cur)
+    return offset == 0 ? std::streampos(here) : seekpos(std::streampos(here + offset), which);
+  return std::streampos(std::streamoff(-1));
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error, FileUse use) {
   OutputFile out;
   if (out.open(path, use)) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -81,6 +82,22 @@ class OutputFile : private std::streambuf {
   std::string error_;
   char buffer_[1 << 16];
   std::ostream stream_;
+};
+
+// An input stream over an open handle (which the caller keeps), from the file's start; seekg to 0
+// starts again. For reading back a file this run wrote without reading it whole into memory.
+class HandleInput : private std::streambuf, public std::istream {
+ public:
+  explicit HandleInput(int fd);
+
+ private:
+  int underflow() override;
+  std::streampos seekpos(std::streampos position, std::ios::openmode which) override;
+  std::streampos seekoff(std::streamoff offset, std::ios::seekdir direction, std::ios::openmode which) override;
+
+  int fd_;
+  uint64_t next_ = 0;  // file offset after the buffer
+  char buffer_[1 << 16];
 };
 
 // The whole file at once through an OutputFile; false with the message in error.

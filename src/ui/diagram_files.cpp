@@ -2,12 +2,14 @@
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
+#include "text/cp1252_text.h"
 #include "ui/app_context.h"
 
 namespace tavo {
 
-void ReportSaveFailure(App& app, const std::string& path) {
-  ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " konnte nicht gespeichert werden! ");
+void ReportSaveFailure(App& app, const std::string& path, const std::string& reason) {
+  ErrorPopup(app.dev, " Die Datei " + FileBaseName(path) + " konnte nicht gespeichert werden! " +
+                          Utf8ToCp1252(reason) + " ");
 }
 
 bool ReadDiagram(App& app, const std::string& path) {
@@ -21,7 +23,7 @@ bool ReadDiagram(App& app, const std::string& path) {
 bool SaveDiagram(App& app, const std::string& path) {
   std::string error;
   if (WriteDiagramFile(app.diagram, path, error)) return true;
-  ReportSaveFailure(app, path);
+  ReportSaveFailure(app, path, error);
   return false;
 }
 

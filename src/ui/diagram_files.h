@@ -15,8 +15,8 @@ bool ReadDiagram(App& app, const std::string& path);
 // The program's save: WriteDiagramFile, and an ErrorPopup when it fails.
 bool SaveDiagram(App& app, const std::string& path);
 
-// " Die Datei X konnte nicht gespeichert werden! "
-void ReportSaveFailure(App& app, const std::string& path);
+// " Die Datei X konnte nicht gespeichert werden! " and the reason (UTF-8, as the system gives it).
+void ReportSaveFailure(App& app, const std::string& path, const std::string& reason);
 
 // Loads a diagram the user chose (ReadDiagram) and names it in the main window's caption; a file
 // that cannot be opened is reported with ErrorPopup and the caption stays. True when loaded; the

@@ -1,11 +1,11 @@
 #include "ui/file_window.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "ui/diagram_files.h"
+#include "text/output_file.h"
 #include "ui/app_context.h"
 
 namespace tavo {
@@ -74,15 +74,27 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   Host* host = app.dev.host;
   if (fs::exists(target, ec) && !(host && host->askYesNo(OverwriteQuestion(target)))) return false;
   // A pipe or a device is no file to save into (opening a pipe would wait for a reader).
-  if (HasWildcard(target) || (fs::exists(target, ec) && !fs::is_regular_file(target, ec))) {
-    ReportSaveFailure(app, target);
+  if (HasWildcard(target)) {
+    ReportSaveFailure(app, target, "Der Name enth\xC3\xA4lt * oder ?.");
+    return false;
+  }
+  if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) {
+    ReportSaveFailure(app, target, target + (fs::is_directory(target, ec) ? " ist ein Verzeichnis"
+                                                                           : " ist keine gew\xC3\xB6hnliche Datei"));
     return false;
   }
 
   if (script) {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      ReportSaveFailure(app, target);
+    // The script is written whole after the run. A new name is claimed by an empty file now; an
+    // existing script stays as it is until the new one replaces it.
+    OutputFile probe;
+    std::string reason;
+    if (!probe.open(target)) {
+      ReportSaveFailure(app, target, probe.error());
+      return false;
+    }
+    if (!fs::exists(target, ec) && !WriteWholeFile(target, "", reason)) {
+      ReportSaveFailure(app, target, reason);
       return false;
     }
     scriptName = target;
@@ -93,9 +105,16 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   const std::string& damaged = app.files.loadedWithProblems;
   const bool keepOld = !damaged.empty() && fs::equivalent(damaged, target, ec);
   const std::string backup = target + ".bak";
-  if (keepOld && !fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec)) {
-    ReportSaveFailure(app, target);
-    return false;
+  if (keepOld) {
+    std::string old, reason;
+    if (!ReadRegularFile(target, kMaxDiagramFileBytes, old, reason)) {
+      ReportSaveFailure(app, target, target + ": " + reason);
+      return false;
+    }
+    if (!WriteWholeFile(backup, old, reason)) {
+      ReportSaveFailure(app, target, reason);
+      return false;
+    }
   }
   if (!SaveDiagram(app, target)) return false;
   if (keepOld) {

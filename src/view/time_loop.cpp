@@ -17,6 +17,7 @@
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
 #include "simulation/simulation_driver.h"
+#include "text/cp1252_text.h"
 #include "ui/run_messages.h"
 
 namespace tavo {
@@ -55,8 +56,8 @@ void SetWindowFrame(App& app, LoopState& s, double start, double end) {
   }
 }
 
-// The recording files of step 7; a file that cannot be made is reported and left out.
-void OpenRecording(App& app, LoopState& s) {
+// The recording files of step 7. When one cannot be begun, that is said and nothing is recorded.
+bool OpenRecording(App& app, LoopState& s) {
   SimulationRun& run = *app.sim.run;
   std::vector<TimeScriptBlock> blocks;
   for (int32_t b = 1; b <= run.blockCount; ++b) {
@@ -66,27 +67,38 @@ void OpenRecording(App& app, LoopState& s) {
   }
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
+  std::string failure;
   if (!OpenTimeScriptTemp(s.layer, here, blocks)) {
-    ErrorPopup(app.dev, std::string(" Die Datei ") + kTimeScriptTempName + " kann nicht angelegt werden! ");
+    failure = s.layer.fileError;
+  } else if (!OpenCurveDataFile(s.curveData, kCurveDataFileName)) {
+    failure = Utf8ToCp1252(s.curveData.file.error());
   }
-  if (!OpenCurveDataFile(s.curveData, kCurveDataFileName)) {
-    ErrorPopup(app.dev, std::string(" Die Datei ") + kCurveDataFileName + " kann nicht angelegt werden! ");
+  if (!failure.empty()) {
+    s.layer.timeTemp.discard();
+    DiscardCurveDataFile(s.curveData);
+    ErrorPopup(app.dev, " " + failure + " Der Lauf wird nicht aufgezeichnet! ");
+    return false;
   }
   int32_t output = 0;
   for (int32_t b = 1; b <= run.blockCount; ++b) {
     if (run.OutputChosen[b]) WriteCurveDataLine(s.curveData, ++output, 0.0L, run.BlockOutput[b]);
   }
+  return true;
 }
 
 // Step 10: the points file closed, the script converted under the name the pacing gives.
 void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double windowStart, double windowEnd,
                      TimeLoopResult& result) {
   if (!CloseCurveDataFile(s.curveData)) {
-    ErrorPopup(app.dev, std::string(" Die Datei ") + kCurveDataFileName + " ist unvollst\xE4ndig! ");
+    ErrorPopup(app.dev, " " + Utf8ToCp1252(s.curveData.file.error()) + " ");
     result.recordingFailed = true;
   }
-  const bool tempWhole = CloseTimeScriptTemp(s.layer);
-  if (!tempWhole) result.recordingFailed = true;
+  if (!CloseTimeScriptTemp(s.layer)) {
+    // Without the whole recording there is nothing to convert.
+    ErrorPopup(app.dev, " " + s.layer.fileError + " ");
+    result.recordingFailed = true;
+    return;
+  }
   const std::string name = pacing.ScriptName();
   if (!IsScriptNameGiven(name)) return;
   const size_t first = name.find_first_not_of(' ');
@@ -95,7 +107,7 @@ void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double wind
                         static_cast<float>(app.diagram.YFactor))) {
     result.scriptPath = path;
   } else {
-    ErrorPopup(app.dev, " Die Script-Datei " + path + " konnte nicht geschrieben werden! ");
+    ErrorPopup(app.dev, " Die Script-Datei " + path + " konnte nicht geschrieben werden! " + s.layer.fileError + " ");
     result.recordingFailed = true;
   }
 }
@@ -146,7 +158,10 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   }
 
   // 7
-  if (s->recording) OpenRecording(app, *s);
+  if (s->recording && !OpenRecording(app, *s)) {
+    s->recording = false;
+    result.recordingFailed = true;
+  }
 
   // 8
   const double dt = app.diagram.IterationInterval;

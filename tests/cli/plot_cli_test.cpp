@@ -132,6 +132,9 @@ TEST_F(PlotCli, RefusalsAndUsageErrors) {
       {{"fehlt.dwk"}, 2, "fehlt.dwk"},
       {{}, 2, "keine Datei angegeben"},
       {{Example("pi_regelkreis.dwk"), "-o", "/nonexistent/dir/x.png", "--end", "1"}, 2, "kann nicht geschrieben werden!"},
+      // The step limit of simulate: a step this small would run until killed.
+      {{Example("pi_regelkreis.dwk"), "--dt", "1e-20"}, 1, "Schritte (Endzeitpunkt"},
+      {{Example("pi_regelkreis.dwk"), "--end", "1", "--dt", "9.99e-9"}, 1, "h\xC3\xB6" "chstens 100000000 Schritte"},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.words);

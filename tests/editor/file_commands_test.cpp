@@ -130,8 +130,10 @@ TEST_F(FileCommandsTest, SavingOverAPipeIsRefusedForDiagramsAndScripts) {
   SaveCommand(*app);
   EXPECT_EQ(ChooseScriptName(*app), "");
   ASSERT_EQ(host.errorMessages.size(), 2u);
-  EXPECT_EQ(host.errorMessages[0], " Die Datei pipe.dwk konnte nicht gespeichert werden! ");
-  EXPECT_EQ(host.errorMessages[1], " Die Datei pipe.SCR konnte nicht gespeichert werden! ");
+  EXPECT_EQ(host.errorMessages[0],
+            " Die Datei pipe.dwk konnte nicht gespeichert werden! pipe.dwk ist keine gew\xF6hnliche Datei ");
+  EXPECT_EQ(host.errorMessages[1],
+            " Die Datei pipe.SCR konnte nicht gespeichert werden! pipe.SCR ist keine gew\xF6hnliche Datei ");
   EXPECT_TRUE(fs::is_fifo("pipe.dwk"));
   EXPECT_TRUE(fs::is_fifo("pipe.SCR"));
 }

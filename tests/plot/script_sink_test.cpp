@@ -141,5 +141,42 @@ TEST_F(RecordingTest, AScriptThatCannotBeMadeIsReported) {
   EXPECT_EQ(screen.lines.size(), 1u);
 }
 
+TEST_F(RecordingTest, NumbersEndAtTheHighestAndNeverReuseALongerOne) {
+  struct Case {
+    const char* existing;
+    const char* next;  // empty: no number left
+  };
+  const Case cases[] = {{"TAV_OK999999998.SCR", "TAV_OK999999999.SCR"},
+                        {"TAV_OK999999999.SCR", ""},
+                        {"TAV_OK1000000000.SCR", ""},
+                        {"TAV_OK123456789012345.SCR", ""}};
+  for (const Case& c : cases) {
+    TestFolder folder("plot_script_numbers");
+    WriteFileBytes(folder.path / c.existing, "keep");
+    EXPECT_EQ(NextPlotScriptName("TAV_OK", folder.path), c.next) << c.existing;
+    PlotLayer l;
+    l.screen = &screen;
+    EXPECT_EQ(OpenPlotScript(l, kLocusScriptBase, folder.path), *c.next != '\0') << c.existing;
+    if (*c.next == '\0') {
+      EXPECT_NE(l.fileError.find("999999999"), std::string::npos) << l.fileError;
+    }
+    ClosePlotScript(l);
+    EXPECT_EQ(ReadFileBytes(folder.path / c.existing), "keep") << c.existing;
+  }
+}
+
+TEST_F(RecordingTest, TwoScriptsOpenAtOnceGetNumbersOfTheirOwn) {
+  PlotLayer other;
+  other.screen = &screen;
+  ASSERT_TRUE(OpenPlotScript(layer, kLocusScriptBase, dir.path));
+  ASSERT_TRUE(OpenPlotScript(other, kLocusScriptBase, dir.path));
+  EXPECT_NE(layer.scriptPath, other.scriptPath);
+  StartScriptLayer(layer);
+  ASSERT_TRUE(ClosePlotScript(other));
+  ASSERT_TRUE(ClosePlotScript(layer));
+  EXPECT_NE(ReadFileBytes(dir.path / "TAV_OK0.SCR").find("LAYER NE 1 SE 1 "), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir.path / "TAV_OK1.SCR").find("LAYER NE 1 SE 1 "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavo

@@ -113,6 +113,31 @@ TEST_F(TimeScriptTest, NegativeFactorGivesASymmetricRangeAndTheOtherDialect) {
   EXPECT_EQ(ReadFileBytes(script).rfind("LINIENTP S AUSGEZOGEN \r\n\r\n", 0), 0u);
 }
 
+TEST_F(TimeScriptTest, ARecordingThatCannotBeginRecordsNothingAndAStaleOneIsNeverConverted) {
+  // Another run's recording under the name: this run did not record, so nothing is converted.
+  WriteFileBytes(dir.path / kTimeScriptTempName, "   1 LAYER NE fremd SE fremd \r\n");
+  const std::filesystem::path script = dir.path / "stale.scr";
+  EXPECT_FALSE(ConvertTimeScript(layer, script, 0, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(script));
+  EXPECT_FALSE(layer.fileError.empty());
+  // A folder of that name cannot be recorded into.
+  TestFolder other("time_script_folder");
+  std::filesystem::create_directory(other.path / kTimeScriptTempName);
+  EXPECT_FALSE(OpenTimeScriptTemp(layer, other.path, blocks));
+  EXPECT_NE(layer.fileError.find("ist ein Verzeichnis"), std::string::npos) << layer.fileError;
+  EXPECT_FALSE(ConvertTimeScript(layer, script, 0, 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(script));
+  // This run's recording is converted even when the name has been taken over since.
+  ASSERT_TRUE(OpenTimeScriptTemp(layer, dir.path, blocks));
+  ASSERT_TRUE(CloseTimeScriptTemp(layer));
+  std::filesystem::remove(dir.path / kTimeScriptTempName);  // another run puts its own file there
+  WriteFileBytes(dir.path / kTimeScriptTempName, "   1 LAYER NE fremd SE fremd \r\n");
+  ASSERT_TRUE(ConvertTimeScript(layer, script, 0, 1, 1)) << layer.fileError;
+  const std::string text = ReadFileBytes(script);
+  EXPECT_NE(text.find("LAYER NE Soll_wert SE Soll_wert "), std::string::npos);
+  EXPECT_EQ(text.find("fremd"), std::string::npos);
+}
+
 TEST_F(TimeScriptTest, MissingTempFileIsReported) {
   layer.timeTempPath = dir.path / "gone" / "TVCRTSCR.tmp";
   EXPECT_FALSE(ConvertTimeScript(layer, dir.path / "x.scr", 0, 1, 1));

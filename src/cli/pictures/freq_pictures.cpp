@@ -20,8 +20,9 @@ class PngPacing : public FrequencyPlotPacing {
     static const char* const kNames[] = {"-locus.png", "-magnitude.png", "-phase.png"};
     if (prefix_.empty() || shown_ >= 3) return;
     const std::string path = prefix_ + kNames[shown_++];
-    if (!program_.SavePng(path)) {
-      SayFor("freq", path + " kann nicht geschrieben werden!");
+    std::string error;
+    if (!program_.SavePng(path, error)) {
+      SayFor("freq", PictureWriteFailure(path, error));
       written = false;
     }
   }

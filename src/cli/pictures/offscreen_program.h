@@ -17,8 +17,12 @@ struct OffscreenProgram {
   ConsoleHost host;
   std::unique_ptr<App> app;
 
-  // The surface as it stands, as PNG; false when the file cannot be written.
-  bool SavePng(const std::string& path);
+  // The surface as it stands, as PNG, written whole or not at all; false with the reason (German,
+  // UTF-8) when the file cannot be written.
+  bool SavePng(const std::string& path, std::string& error);
 };
+
+// "PATH kann nicht geschrieben werden! (REASON)" in Windows-1252, for SayFor.
+std::string PictureWriteFailure(const std::string& path, const std::string& error);
 
 }  // namespace tavo

@@ -38,7 +38,8 @@ const char* kPlotUsage =
     "  --script NAME.SCR     den Lauf aufzeichnen: \"Dyndat.tmp\" und \"TVCRTSCR.tmp\" entstehen im\n"
     "                        aktuellen Verzeichnis und werden danach in NAME.SCR umgesetzt\n"
     "  --end T               Endzeitpunkt statt des Endzeitpunkts der Datei\n"
-    "  --dt DT               Schrittweite statt des Iterationsintervalls der Datei (DT > 0)\n"
+    "  --dt DT               Schrittweite statt des Iterationsintervalls der Datei (DT > 0); ein Lauf\n"
+    "                        mit mehr als 100 Millionen Schritten wird abgelehnt\n"
     "  --blocks chosen       die zur Ausgabe gew\xE4hlten Bl\xF6" "cke, jeder in seiner Strichart (Vorgabe)\n"
     "  --blocks all          alle Bl\xF6" "cke, in Farbe 10, durchgezogen, Dicke 3\n"
     "  --blocks S,Z;S,Z...   die Bl\xF6" "cke in diesen Feldern, in Farbe 10, durchgezogen, Dicke 3\n"
@@ -85,8 +86,9 @@ class CommandLinePacing : public TimeLoopPacing {
   bool PollStop() override { return false; }
   void PlotFinished() override {
     if (options_.png.empty()) return;
-    pngWritten = program_.SavePng(options_.png);
-    if (!pngWritten) SayFor("plot", options_.png + " kann nicht geschrieben werden!");
+    std::string error;
+    pngWritten = program_.SavePng(options_.png, error);
+    if (!pngWritten) SayFor("plot", PictureWriteFailure(options_.png, error));
   }
   std::string ScriptName() override { return options_.script; }
   bool pngWritten = false;
@@ -143,6 +145,7 @@ int RunPlotCommand(const std::vector<std::string>& args) {
   if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
   if (!read.clean()) ErrorPopup(d, ReadProblemMessage(read));
   if (int status = ApplyTimeRunWords(o.run, "plot", g, app->sim); status >= 0) return status;
+  if (int status = RefuseTooManySteps("plot", g); status >= 0) return status;
   app->options.acadRecording = !o.script.empty();
 
   int status = kExitProblem;

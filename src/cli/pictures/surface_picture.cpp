@@ -28,10 +28,7 @@ bool DrawSurfacePicture(const SurfacePicture& picture, std::string& error) {
   }
   DrawSurfaceFrame(d, scene.view);
   DrawSurfaceTicks(d, scene);
-  if (!program.SavePng(picture.pngPath)) {
-    error = picture.pngPath + " kann nicht geschrieben werden";
-    return false;
-  }
+  if (!program.SavePng(picture.pngPath, error)) return false;
   return true;
 }
 
