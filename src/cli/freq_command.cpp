@@ -24,6 +24,7 @@
 #include "frequency/model_file.h"
 #include "frequency/stability_margins.h"
 #include "text/cp1252_text.h"
+#include "text/number_text.h"
 
 namespace tavo {
 
@@ -144,11 +145,8 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
   return !marks.any();
 }
 
-void AppendValue(std::string& out, double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  out += buf;
-}
+// Nine significant digits, the text of printf's "%.9g": enough to give back every 32-bit value.
+void AppendValue(std::string& out, double v) { AppendGeneralNumber(out, v, 9); }
 
 
 }  // namespace

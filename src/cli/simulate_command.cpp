@@ -22,6 +22,7 @@
 #include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
+#include "text/number_text.h"
 #include "simulation/element_rules.h"
 #include "simulation/simulation_driver.h"
 
@@ -84,11 +85,7 @@ std::string CsvField(const std::string& text) {
   return q + "\"";
 }
 
-void AppendNumber(std::string& out, double v) {
-  char buf[40];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
-  out.append(buf, p);
-}
+void AppendNumber(std::string& out, double v) { AppendGeneralNumber(out, v, 17); }
 
 // A line on a terminal's stderr that says how far a long run has come, rewritten in place.
 class RunProgress {
