@@ -4,6 +4,7 @@
 #include "view/diagram_drawing.h"
 #include "diagram/diagram_edit.h"
 #include "ui/app_context.h"
+#include "ui/diagram_files.h"
 #include "editor/connect_tool.h"
 #include "view/diagram_view.h"
 #include "view/palette.h"
@@ -259,7 +260,11 @@ void DeleteMarked(App& app) {
 }
 
 void ClearDiagram(App& app) {
+  if (!MayDiscardDiagram(app)) return;
   ClearDiagram(app.diagram);
+  app.diagram.DiagramName = kUnnamedDiagram;
+  app.files.unnamed = true;
+  RememberDiagramAsSaved(app);
   RedrawDiagramView(app);
 }
 

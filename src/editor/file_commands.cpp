@@ -1,5 +1,6 @@
 #include "editor/file_commands.h"
 
+#include <fstream>
 #include <string>
 
 #include "device/host.h"
@@ -25,7 +26,10 @@ void LoadCommand(App& app) {
   r.nameVisible = false;
   r.saveVisible = false;
   const std::string path = host->runFileWindow(r);
-  if (!path.empty() && LoadDiagramFile(app, path)) ShowLoadedDiagram(app);
+  if (path.empty()) return;
+  // A file that cannot be opened replaces nothing, so it needs no question; the load reports it.
+  if (std::ifstream(path, std::ios::binary) && !MayDiscardDiagram(app)) return;
+  if (LoadDiagramFile(app, path)) ShowLoadedDiagram(app);
 }
 
 void SaveCommand(App& app) {

@@ -11,6 +11,7 @@
 #include "screens/surface_command.h"
 #include "screens/time_simulation.h"
 #include "ui/app_context.h"
+#include "ui/diagram_files.h"
 #include "ui/dialogs.h"
 #include "view/diagram_view.h"
 
@@ -80,7 +81,8 @@ void QuitCommand(App& app) {
   Device& d = app.dev;
   TextSettings kept = GetTextSettings(d);
   SetTextJustify(d, 0, 0);
-  app.shell.QuitCode = YesNoBox(app, "tAVo verlassen ") ? 45 : 1;
+  const char* unsaved = DiagramChanged(app) ? "Schaltbild nicht gespeichert!" : "";
+  app.shell.QuitCode = YesNoBox(app, "tAVo verlassen ", unsaved) ? 45 : 1;
   SetTextJustify(d, kept.horizontal, kept.vertical);
 }
 

@@ -75,6 +75,11 @@ struct Options {
 // The diagram file last loaded with problems: the first save over it keeps the old file as a backup.
 struct FileState {
   std::string loadedWithProblems;
+  // The diagram's file text at its last load or save (or Clear, or start-up): what a change is
+  // measured against.
+  std::string savedText;
+  // Set by Clear: the next save names the diagram after its file.
+  bool unnamed = false;
 };
 
 struct App {

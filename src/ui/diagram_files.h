@@ -26,4 +26,16 @@ bool LoadDiagramFile(App& app, const std::string& path);
 // Start-up: with exactly one command-line argument of the host, LoadDiagramFile of it.
 bool LoadDiagramFromCommandLine(App& app);
 
+// The name Clear gives the new diagram; its first save replaces it by the file's name.
+constexpr const char* kUnnamedDiagram = "unbenannt";
+constexpr const char* kDiscardQuestion = "\xC4nderungen verwerfen?";
+
+// Remembers the diagram as it stands as the unchanged one (a load, a save, Clear, start-up).
+void RememberDiagramAsSaved(App& app);
+// True when saving now would write other bytes than at the last remembered state.
+bool DiagramChanged(const App& app);
+// Before a command discards the diagram: true when it is unchanged or the user answers yes to
+// kDiscardQuestion.
+bool MayDiscardDiagram(App& app);
+
 }  // namespace tavo

@@ -54,7 +54,7 @@ void InfoBox(App& app, const std::string& message) {
   SetTextSettings(d, kept);
 }
 
-bool YesNoBox(App& app, const std::string& question) {
+bool YesNoBox(App& app, const std::string& question, const std::string& firstLine) {
   Device& d = app.dev;
   FlushKeys(app);
   int32_t c = MaxX(d) / 2;
@@ -63,6 +63,8 @@ bool YesNoBox(App& app, const std::string& question) {
   ProcessEvents(d);
   Invert_Range(d, c - 120, 50, c + 120, 170);
   DrawRectangle(d, c - 119, 51, c + 119, 169);
+  if (!firstLine.empty())
+    OutTextXY(d, c - 120 + (240 - 8 * static_cast<int32_t>(firstLine.size())) / 2, 68, firstLine);
   OutTextXY(d, c - 120 + (240 - 8 * static_cast<int32_t>(question.size())) / 2, 85, question);
   OutTextXY(d, c - 98, 110, "LMB/J                          RMB/N");
   DrawRectangle(d, c - 105, 113, c - 52, 140);

@@ -10,8 +10,9 @@ struct App;
 
 // A message box; ";" separates its lines. Waits for a click. On a console host the text is printed.
 void InfoBox(App& app, const std::string& message);
-// Answered by the left button, space or J (yes), the right button, Enter or N (no).
-bool YesNoBox(App& app, const std::string& question);
+// Answered by the left button, space or J (yes), the right button, Enter or N (no); firstLine, when
+// given, stands above the question.
+bool YesNoBox(App& app, const std::string& question, const std::string& firstLine = "");
 // A one-line editor of exactly length characters; kind 'I' integer, 'R' real, 'S' string.
 // Returns the text (also kept in app.shell.InputResult), padded with blanks.
 std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, const std::string& text);

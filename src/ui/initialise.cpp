@@ -8,6 +8,7 @@
 #include "device/screen_device.h"
 #include "device/simulated_card.h"
 #include "text/cp1252_text.h"
+#include "ui/diagram_files.h"
 #include "ui/file_window.h"
 #include "ui/app_context.h"
 
@@ -204,6 +205,8 @@ void Initialise(App& app) {
   for (ElementCell& e : dg.elements) e.frameColor = s.drawColorIndex;
   for (auto& entry : app.sim.outputSelection) entry = {0, 0};
   app.sim.ConverterFault = false;  // the converters count as answering
+  app.files.unnamed = false;
+  RememberDiagramAsSaved(app);
 }
 
 }  // namespace tavo

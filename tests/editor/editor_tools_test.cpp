@@ -390,7 +390,7 @@ TEST_F(EditorTest, FastRedrawLeavesFrameStylesTheFullOneResetsThem) {
   }
 }
 
-TEST_F(EditorTest, ClearKeepsNameAndTimesForTheNextSave) {
+TEST_F(EditorTest, ClearKeepsTheTimesAndNamesTheNewDiagramAfterItsFileWhenSaved) {
   PlaceBlock(g(), 1, 1, KindPT1);
   PlaceSource(g(), 1, 1, SignalStep);
   g().DiagramName = "Regelkreis";
@@ -398,10 +398,12 @@ TEST_F(EditorTest, ClearKeepsNameAndTimesForTheNextSave) {
   g().IterationInterval = 0.01;
   g().ConnectionCount = 1;
   g().FreqInputCell = {1, 1};
+  host.answerYesNo(true);  // "Änderungen verwerfen?"
   ClearDiagram(*app);
   EXPECT_EQ(g().ConnectionCount, 0);
   EXPECT_EQ(Element(g(), 1, 1).kind, KindNone);
   EXPECT_EQ(g().FreqInputCell.col, 0);
+  EXPECT_EQ(g().DiagramName, "unbenannt");
   TestFolder folder("editor_clear");
   const auto path = folder.path / "clear.dwk";
   ASSERT_TRUE(SaveDiagram(*app, path.string()));
@@ -409,7 +411,7 @@ TEST_F(EditorTest, ClearKeepsNameAndTimesForTheNextSave) {
   ResetDiagram(loaded);
   DwkReadResult result;
   ASSERT_TRUE(ReadDiagramFile(path.string(), loaded, result));
-  EXPECT_EQ(loaded.DiagramName, "Regelkreis");
+  EXPECT_EQ(loaded.DiagramName, "clear");
   EXPECT_EQ(loaded.EndTime, 40);
   EXPECT_EQ(loaded.IterationInterval, 0.01);
   EXPECT_EQ(Element(loaded, 1, 1).kind, KindNone);

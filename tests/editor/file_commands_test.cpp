@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "diagram/dwk_file.h"
+#include "editor/editor_tools.h"
 #include "ui/diagram_files.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
@@ -209,6 +211,7 @@ TEST_F(FileCommandsTest, DoubleClickLoadsAndNamesTheDiagram) {
   app->diagram.EndTime = 12.0;
   ASSERT_TRUE(SaveDiagram(*app, "kreis.dwk"));
   ResetDiagram(app->diagram);
+  host.answerYesNo(true);  // the emptied diagram is a change
   host.fileAction(FileAction::DoubleClick, "kreis.dwk");
   LoadCommand(*app);
   EXPECT_EQ(Element(app->diagram, 2, 3).kind, KindPT1);
@@ -240,6 +243,79 @@ TEST_F(FileCommandsTest, DirectoryAfterCancelledLoadHasNoModeAndKeepsTheWindow) 
   EXPECT_EQ(host.fileRequests[1].mode, FileWindowMode::None);
   EXPECT_FALSE(host.fileRequests[1].configure);
   EXPECT_EQ(host.fileCaption, "Blockschaltbild laden");
+}
+
+// Clear and Laden ask before they discard a diagram changed since its last load or save.
+TEST_F(FileCommandsTest, ClearAndLoadAskBeforeDiscardingAChangedDiagram) {
+  enum Command { Clear, Load };
+  struct Case {
+    const char* name;
+    std::function<void(App&)> before;  // what the user did since the diagram was last saved
+    Command command;
+    int answer;  // -1: no question expected
+    bool discarded;
+  };
+  auto change = [](App& a) { Element(a.diagram, 2, 3).param1 = 7; };
+  auto saveThenNothing = [](App& a) {
+    Element(a.diagram, 2, 3).param1 = 7;
+    ASSERT_TRUE(SaveDiagram(a, "gesichert.dwk"));
+  };
+  auto nothing = [](App&) {};
+  const Case cases[] = {
+      {"unchanged Clear", nothing, Clear, -1, true},
+      {"changed Clear, yes", change, Clear, 1, true},
+      {"changed Clear, no", change, Clear, 0, false},
+      {"saved, then Clear", saveThenNothing, Clear, -1, true},
+      {"unchanged Laden", nothing, Load, -1, true},
+      {"changed Laden, yes", change, Load, 1, true},
+      {"changed Laden, no", change, Load, 0, false},
+      {"saved, then Laden", saveThenNothing, Load, -1, true},
+  };
+  putBlock();
+  ASSERT_TRUE(SaveDiagram(*app, "kreis.dwk"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (DiagramChanged(*app)) host.answerYesNo(true);  // the case before left a change
+    host.fileAction(FileAction::DoubleClick, "kreis.dwk");
+    LoadCommand(*app);  // start from the saved file, unchanged
+    ASSERT_FALSE(DiagramChanged(*app));
+    host.yesNoQuestions.clear();
+    c.before(*app);
+    if (c.answer >= 0) host.answerYesNo(c.answer == 1);
+    if (c.command == Clear) {
+      ClearDiagram(*app);
+    } else {
+      WriteFileBytes("anderes.dwk", "************    Blockschaltbild ANDERES          ***************\r\n");
+      host.fileAction(FileAction::DoubleClick, "anderes.dwk");
+      LoadCommand(*app);
+    }
+    if (c.answer >= 0) {
+      ASSERT_EQ(host.yesNoQuestions.size(), 1u);
+      EXPECT_EQ(host.yesNoQuestions[0], "\xC4nderungen verwerfen?");
+    } else {
+      EXPECT_TRUE(host.yesNoQuestions.empty());
+    }
+    EXPECT_EQ(Element(app->diagram, 2, 3).kind == KindPT1, !c.discarded);
+    EXPECT_EQ(app->diagram.DiagramName, !c.discarded ? "NEU" : c.command == Clear ? "unbenannt" : "ANDERES");
+    EXPECT_FALSE(DiagramChanged(*app) && c.discarded);
+  }
+}
+
+TEST_F(FileCommandsTest, AfterClearTheSaveNamesTheDiagramAfterItsFile) {
+  putBlock();
+  app->diagram.DiagramName = "Regelkreis";
+  ASSERT_TRUE(SaveDiagram(*app, "kreis.dwk"));
+  ClearDiagram(*app);
+  EXPECT_EQ(app->diagram.DiagramName, "unbenannt");
+  Element(app->diagram, 4, 4).kind = KindP;
+  host.fileAction(FileAction::Type, "neuer_kreis").fileAction(FileAction::Save);
+  SaveCommand(*app);
+  EXPECT_EQ(app->diagram.DiagramName, "neuer_kreis");
+  EXPECT_EQ(ReadFileBytes("neuer_kreis.dwk").rfind("************    Blockschaltbild neuer_kreis      ******", 0), 0u);
+  EXPECT_FALSE(DiagramChanged(*app));
+  // A named diagram keeps its name when it is saved under another file name.
+  ASSERT_TRUE(SaveDiagram(*app, "kopie.dwk"));
+  EXPECT_EQ(app->diagram.DiagramName, "neuer_kreis");
 }
 
 TEST_F(FileCommandsTest, DirectoryChosenBecomesTheCurrentDirectory) {

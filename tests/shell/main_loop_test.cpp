@@ -161,6 +161,7 @@ TEST_F(ProgramTest, PaletteAndMenuReachTheEditor) {
   whenRunning().click(20, 60).until(settled).idle(200);           // PT1 button, page 1 row 1
   host.click(cx, cy).until(settled).idle(2000).rightClick(cx, cy);  // place, then leave the tool
   host.idle(2000).call([&] { placed = Element(app->diagram, 2, 3).kind; });
+  host.answerYesNo(true);                                                     // "Änderungen verwerfen?"
   host.click(30, 10).idle(200).click(30, clearY).until(settled).idle(2000);  // Datei / Clear
   host.call([&] { afterClear = Element(app->diagram, 2, 3).kind; });
   host.click(10, 10).idle(20).click(500, 500);

@@ -77,6 +77,31 @@ TEST_F(MenuTest, BlankDateiItemDoesNothing) {
   EXPECT_EQ(app->shell.QuitCode, 0);
 }
 
+// The quit question says first when the diagram has changed since its last save.
+TEST_F(MenuTest, QuitQuestionWarnsOfAnUnsavedDiagram) {
+  const struct {
+    bool changed;
+    bool warned;
+  } cases[] = {{false, false}, {true, true}};
+  const int32_t c = MaxX(app->dev) / 2;
+  for (const auto& k : cases) {
+    if (k.changed) Element(app->diagram, 2, 3).kind = KindPT1;
+    bool lineAboveTheQuestion = false, question = false;
+    host.idle(100).call([&] {
+      // White text on the inverted box: the first line above the question's row.
+      for (int32_t x = c - 118; x < c + 118; ++x) {
+        for (int32_t y = 56; y <= 68; ++y) lineAboveTheQuestion |= GetPixel(app->dev, x, y) == 0xFFFFFFu;
+        for (int32_t y = 75; y <= 85; ++y) question |= GetPixel(app->dev, x, y) == 0xFFFFFFu;
+      }
+    });
+    host.rightClick(600, 600);
+    QuitCommand(*app);
+    EXPECT_EQ(app->shell.QuitCode, 1) << k.changed;
+    EXPECT_TRUE(question) << k.changed;
+    EXPECT_EQ(lineAboveTheQuestion, k.warned) << k.changed;
+  }
+}
+
 TEST_F(MenuTest, NetzToggleRewritesItsTextAndRedrawsTheView) {
   auto gridPixels = [&] {
     const PixelRect r = CellRect(app->geometry, app->view, 2, 2);
