@@ -83,7 +83,6 @@ FieldEnd EditText(Device& d, const EditField& f, std::string& text) {
       break;
     }
     DrawCursor(d, f, text, cursor, charWidth, height, f.eraseColour);
-    const bool first = std::exchange(firstKey, false);
     if (code == kReturn) break;
     if (code == kEscape) {
       text = old;
@@ -118,7 +117,8 @@ FieldEnd EditText(Device& d, const EditField& f, std::string& text) {
     }
     if (code < 32 || code == 127) continue;
     const char c = static_cast<char>(code);
-    if (first) {
+    // The first character typed replaces the value, even after the cursor was moved.
+    if (std::exchange(firstKey, false)) {
       text.assign(1, c);
       cursor = 1;
     } else if (insert) {

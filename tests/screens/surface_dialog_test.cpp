@@ -55,20 +55,28 @@ struct EditCase {
   FieldEnd end;
 };
 
+// The first printable character replaces the old text, whatever keys came before it; the keys
+// after it edit what it started.
 const std::vector<EditCase> kEditCases = {
     {"first character replaces the old text", "25", {{'7'}, {'\r'}}, "7", FieldEnd::Return},
+    {"Home before it does not keep the old text", "25", {K(HostKey::Home), {'1'}, {'\r'}}, "1", FieldEnd::Return},
+    {"nor does the left arrow", "12", {K(HostKey::Left), {'x'}, {'\r'}}, "x", FieldEnd::Return},
+    {"nor End after Home", "12", {K(HostKey::Home), K(HostKey::End), {'3'}, {'\r'}}, "3", FieldEnd::Return},
+    {"nor Backspace", "1234", {{'\b'}, {'9'}, {'\r'}}, "9", FieldEnd::Return},
     {"insert until the width is full", "12", {{'3'}, {'4'}, {'5'}, {'6'}, {'7'}, {'\r'}}, "3456", FieldEnd::Return},
-    {"Home first keeps the old text to insert into", "25", {K(HostKey::Home), {'1'}, {'\r'}}, "125",
+    {"left arrow after typing, then inserted before", "12", {{'3'}, {'4'}, K(HostKey::Left), {'x'}, {'\r'}}, "3x4",
      FieldEnd::Return},
-    {"left arrow, then inserted before", "12", {K(HostKey::Left), {'x'}, {'\r'}}, "1x2", FieldEnd::Return},
-    {"End after Home", "12", {K(HostKey::Home), K(HostKey::End), {'3'}, {'\r'}}, "123", FieldEnd::Return},
-    {"Insert toggles to overwrite", "1234", {K(HostKey::Home), K(HostKey::Insert), {'9'}, {'8'}, {'\r'}}, "9834",
+    {"End after Home after typing", "12", {{'3'}, {'4'}, K(HostKey::Home), K(HostKey::End), {'5'}, {'\r'}}, "345",
+     FieldEnd::Return},
+    {"Insert toggles to overwrite", "7",
+     {{'1'}, {'2'}, {'3'}, {'4'}, K(HostKey::Home), K(HostKey::Insert), {'9'}, {'8'}, {'\r'}}, "9834",
      FieldEnd::Return},
     {"Delete under the cursor", "1234", {K(HostKey::Home), K(HostKey::Delete), {'\r'}}, "234", FieldEnd::Return},
     {"Backspace before the cursor", "1234", {{'\b'}, {'\b'}, {'\r'}}, "12", FieldEnd::Return},
-    {"right at the end adds a blank", "12", {K(HostKey::Right), {'3'}, {'\r'}}, "12 3", FieldEnd::Return},
-    {"a full field takes no more", "1234", {K(HostKey::End), {'5'}, {'\r'}}, "1234", FieldEnd::Return},
+    {"right at the end adds a blank", "9", {{'1'}, {'2'}, K(HostKey::Right), {'3'}, {'\r'}}, "12 3", FieldEnd::Return},
+    {"a full field takes no more", "9", {{'1'}, {'2'}, {'3'}, {'4'}, {'5'}, {'\r'}}, "1234", FieldEnd::Return},
     {"Esc restores the old text", "25", {{'7'}, {'\b'}, {27}}, "25", FieldEnd::Escape},
+    {"Esc after an arrow restores it too", "25", {K(HostKey::Home), {'7'}, {27}}, "25", FieldEnd::Escape},
 };
 
 TEST_F(SurfaceDialogTest, EditTextKeys) {
