@@ -12,8 +12,8 @@
 
 namespace tavo {
 
-// Status bar texts of the viewer (code page 437: 0x84 is "ä").
-constexpr const char* kSurfaceTopBarText = "<Z>eichnen <P>arameter \x84ndern <ESC>=ENDE";
+// Status bar texts of the viewer, in Windows-1252 as the screen's font draws them.
+constexpr const char* kSurfaceTopBarText = "<Z>eichnen <P>arameter \xE4" "ndern <ESC>=ENDE";
 constexpr const char* kSurfaceBottomBarText =
     "Pfeiltasten: Kosy drehen, auf, ab | NumLock : Kosy schieben | +- = Zoom in/out";
 constexpr int32_t kSigmaAxisColour = 4;

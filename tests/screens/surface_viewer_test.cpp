@@ -5,6 +5,8 @@
 
 #include "screens/screens_fixture.h"
 #include "screens/surface_viewer.h"
+#include "text/cp1252_text.h"
+#include "view/surface_view.h"
 
 namespace tavo {
 namespace {
@@ -95,6 +97,19 @@ TEST_F(SurfaceViewerLoop, KeysChangeTheViewUntilEsc) {
   EXPECT_EQ(scene.view.ZoomX, 1200);
   // The frame was drawn: the status bar in colour 3 across the top.
   EXPECT_EQ(IndexOfColor(screen().pixel(MaxX(app->dev) / 2, 2) & 0xFFFFFF), 3);
+}
+
+// The top bar's umlaut is the one of the device's font: the bar looks as if written with "ä".
+TEST_F(SurfaceViewerLoop, TopBarShowsItsUmlautAsTheFontHasIt) {
+  Device& d = app->dev;
+  const int32_t maxX = MaxX(d);
+  DrawSurfaceFrame(d, scene.view);
+  const QImage drawn = screen().copy(0, 0, maxX, 24);
+  SetFillStyle(d, 1, 3);  // solid, the bar colour
+  FillBar(d, 0, 0, maxX, 24);
+  SetDrawColor(d, 15);
+  OutTextXY(d, 3, 20, Utf8ToCp1252("<Z>eichnen <P>arameter \u00e4ndern <ESC>=ENDE"));
+  EXPECT_EQ(drawn, screen().copy(0, 0, maxX, 24));
 }
 
 TEST_F(SurfaceViewerLoop, CloseRequestEnds) {
