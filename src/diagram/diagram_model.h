@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "diagram/element_kinds.h"
+
 namespace tavo {
 
 constexpr int kColumns = 20;
@@ -16,30 +18,7 @@ constexpr int kMaxConnections = 150;
 constexpr int kMaxCorners = 8;
 constexpr int kStepAmplitudes = 25;
 constexpr int kAdChannels = 16;
-constexpr int kDaChannels = 4;
 constexpr int kMaxNameLength = 30;
-
-// Element type codes; 0 is an empty cell, 105 does not exist.
-enum ElementKind : uint8_t {
-  KindNone = 0,
-  KindPT1 = 1,
-  KindP = 2,
-  KindI = 3,
-  KindDeadTime = 4,
-  KindD = 5,
-  KindPNoGuard = 6,
-  KindPID = 7,
-  KindSampleHold = 8,
-  KindDA = 9,
-  KindILimited = 10,
-  KindPI = 101,
-  KindPD = 102,
-  KindTwoPoint = 103,
-  KindBandPass = 104,
-  KindBandStop = 106,
-  KindBacklashLeft = 107,
-  KindBacklashRight = 108,
-};
 
 enum SignalKind : uint8_t {
   SignalNone = 0,

@@ -1,13 +1,35 @@
-// The facts of every element kind in one table: its name in the file, its title in messages, how
+// The codes of the element kinds and their facts in one table: its name in the file, its title in messages, how
 // many blocks of it one run can hold and the line the limit box shows. The run's state tables take
 // their capacities from here.
 #pragma once
 
 #include <cstdint>
 
-#include "diagram/diagram_model.h"
-
 namespace tavo {
+
+constexpr int kDaChannels = 4;
+
+// Element type codes; 0 is an empty cell, 105 does not exist.
+enum ElementKind : uint8_t {
+  KindNone = 0,
+  KindPT1 = 1,
+  KindP = 2,
+  KindI = 3,
+  KindDeadTime = 4,
+  KindD = 5,
+  KindPNoGuard = 6,
+  KindPID = 7,
+  KindSampleHold = 8,
+  KindDA = 9,
+  KindILimited = 10,
+  KindPI = 101,
+  KindPD = 102,
+  KindTwoPoint = 103,
+  KindBandPass = 104,
+  KindBandStop = 106,
+  KindBacklashLeft = 107,
+  KindBacklashRight = 108,
+};
 
 struct ElementKindFacts {
   uint8_t code;

@@ -8,7 +8,7 @@
 #include "diagram/diagram_edit.h"
 #include "diagram/diagram_model.h"
 #include "ui/app_context.h"
-#include "editor/editor_tools.h"
+#include "editor/tool_loop.h"
 #include "ui/input_poll.h"
 #include "ui/pointer.h"
 

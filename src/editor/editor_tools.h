@@ -13,10 +13,6 @@
 // the palette or the menu bar as its next event.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-
-#include "diagram/diagram_model.h"
 #include "view/palette.h"
 
 namespace tavo {
@@ -37,26 +33,5 @@ void ToggleSumSide(App& app);
 // full redraw.
 void DeleteMarked(App& app);
 void ClearDiagram(App& app);
-
-// Shared by the tools.
-struct PaletteButton {
-  int row = 1;
-  bool rightHalf = false;
-};
-// The button a block or source code sits on: odd codes left, even right; 101..108 as 1..8; 0 the
-// right half of row 7.
-PaletteButton ButtonOfCode(int code);
-// Inverts the button's inner rectangle: once to highlight it, again to remove the highlight.
-void InvertPaletteButton(App& app, PaletteButton button);
-// The common loop: highlights the button, hands every left click inside the diagram area to
-// areaClick (with the cell under it, null in a gap; CurrentCell is set for a cell) and drags the
-// scroll-bar thumbs. Ends on a right click, a click on the palette, a click on the menu bar when
-// menuBarEnds, or when areaClick returns false.
-void RunToolLoop(App& app, PaletteButton button, bool menuBarEnds,
-                 const std::function<bool(const CellRef* cell)>& areaClick);
-// A click the model has no room for: the console bell and nothing else.
-void RefuseWithBell(App& app);
-// The redraw after a placement: the fast one with FastRedraw, else the full one.
-void RedrawAfterEdit(App& app);
 
 }  // namespace tavo

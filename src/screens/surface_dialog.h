@@ -21,14 +21,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "screens/surface_viewer.h"
+#include "view/surface_view.h"
 
 namespace tavo {
 
 struct App;
 struct Device;
+
+// The grid parameters the dialog edits; regrid computes and normalizes the grid anew for them and
+// updates the scene's ranges (false when the files failed).
+struct SurfaceGridParameters {
+  int32_t n = 2;
+  long double x1 = -4, x2 = 0, y1 = 0, y2 = 4;
+};
+using RegridFn = std::function<bool(const SurfaceGridParameters&, SurfaceScene&)>;
 
 // How a field's input ended.
 enum class FieldEnd { Return, Escape, Closed };

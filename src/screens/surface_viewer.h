@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
+#include "screens/surface_dialog.h"
 #include "view/surface_view.h"
 
 namespace tavo {
@@ -27,14 +27,6 @@ struct ViewerAction {
 
 // The view change of one key: code, and for an extended key (code 0) its second code.
 ViewerAction ApplyViewerKey(SurfaceView& view, uint8_t code, uint8_t extended);
-
-// The grid parameters the dialog edits; regrid computes and normalizes the grid anew for them and
-// updates the scene's ranges (false when the files failed).
-struct SurfaceGridParameters {
-  int32_t n = 2;
-  long double x1 = -4, x2 = 0, y1 = 0, y2 = 4;
-};
-using RegridFn = std::function<bool(const SurfaceGridParameters&, SurfaceScene&)>;
 
 // Runs until Esc or a close request of the window. The first picture is on the screen already.
 void RunSurfaceViewer(App& app, SurfaceScene& scene, SurfaceGridParameters& grid, const RegridFn& regrid);

@@ -6,7 +6,7 @@
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
 #include "view/diagram_view.h"
-#include "screens/output_choice.h"
+#include "view/choice_strip.h"
 #include "ui/app_context.h"
 #include "view/main_frame.h"
 #include "ui/dialogs.h"

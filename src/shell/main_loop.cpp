@@ -4,6 +4,7 @@
 #include "diagram/dwk_file.h"
 #include "ui/diagram_files.h"
 #include "ui/app_context.h"
+#include "editor/view_controls.h"
 #include "view/diagram_view.h"
 #include "ui/dialogs.h"
 #include "ui/input_poll.h"

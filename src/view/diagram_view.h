@@ -18,8 +18,6 @@ void RedrawDiagramView(App& app);
 void ZoomOne(App& app);
 // The factor that shows the whole extent; thumbs to their start.
 void ZoomFit(App& app);
-// The zoom factor dialog.
-void ZoomInput(App& app);
 void ExtentRowMore(App& app);
 void ExtentColumnMore(App& app);
 void ExtentRowLess(App& app);
@@ -27,8 +25,6 @@ void ExtentColumnLess(App& app);
 void FitToBlocks(App& app);
 // After a diagram was read: redraw, the extent to its blocks at zoom 1, then zoom to fit.
 void ShowLoadedDiagram(App& app);
-void DragVerticalThumb(App& app);
-void DragHorizontalThumb(App& app);
 
 // The zoom buttons and the scroll pad in the lower left corner and the line closing the column.
 void DrawViewControls(App& app);
@@ -39,8 +35,5 @@ int HighestUsedRow(const App& app);
 
 // The factor as the view shows it: 3 decimals in at least 5 places, cut to 5 characters.
 std::string ZoomFactorText(double factor);
-// The number the zoom dialog reads from its entry: the first 5 characters, completed with "." and
-// "0" where they stop being a number. 0 when nothing can be made of them.
-double ZoomEntryValue(const std::string& entry);
 
 }  // namespace tavo

@@ -1,3 +1,4 @@
+#include "editor/view_controls.h"
 #include "view/diagram_view.h"
 
 #include "device/input_state.h"

@@ -1,4 +1,5 @@
 #include "editor/editor_tools.h"
+#include "editor/tool_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "screens/output_choice.h"
+#include "view/choice_strip.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 
 #include "device/screen_device.h"
 #include "screens/output_choice.h"
+#include "view/choice_strip.h"
 #include "ui/app_context.h"
 #include "ui/run_messages.h"
 #include "support/scripted_host.h"

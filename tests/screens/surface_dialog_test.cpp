@@ -1,5 +1,6 @@
 // The viewer's parameter dialog and its one-line editor on the scripted host.
 #include "screens/surface_dialog.h"
+#include "screens/surface_viewer.h"
 
 #include <gtest/gtest.h>
 
