@@ -53,6 +53,19 @@ int ReadCommandWords(const std::vector<std::string>& args, const std::string& co
   return -1;
 }
 
+std::vector<std::string> WithoutFlag(const std::vector<std::string>& args, const char* flag, bool& found) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == flag) {
+      found = true;
+      continue;
+    }
+    kept.push_back(args[i]);
+    if (args[i].size() > 1 && args[i][0] == '-' && i + 1 < args.size()) kept.push_back(args[++i]);
+  }
+  return kept;
+}
+
 bool ParseCellText(const std::string& text, CellRef& c) {
   const size_t comma = text.find(',');
   if (comma == std::string::npos) return false;

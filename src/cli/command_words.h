@@ -21,6 +21,10 @@ struct ValueOption {
 int ReadCommandWords(const std::vector<std::string>& args, const std::string& command, const char* usage,
                      const std::vector<ValueOption>& options, std::string& file);
 
+// The words without every flag (an option without a value) named flag; found tells whether there
+// was one. The word after any other option is its value and is kept as it is.
+std::vector<std::string> WithoutFlag(const std::vector<std::string>& args, const char* flag, bool& found);
+
 // "tavo-cli COMMAND: " and the Windows-1252 text as UTF-8, one line on stderr.
 void SayFor(const std::string& command, const std::string& text);
 // The program's own message without the command's name, one line on stderr.

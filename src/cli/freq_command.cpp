@@ -50,6 +50,11 @@ const char* kFreqUsage =
     "  --unit hz|rad   Frequenzen in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
     "  --png PR\xC4" "FIX    die drei Bilder, wie das Fenster sie zeigt, 1280 x 1024: PR\xC4" "FIX-locus.png\n"
     "                  (Ortskurve), PR\xC4" "FIX-magnitude.png (Betrag in dB), PR\xC4" "FIX-phase.png (Phase)\n"
+    "  --svg PR\xC4" "FIX    die drei Bilder als SVG mit denselben Ma\xDF" "en: PR\xC4" "FIX-locus.svg, ...\n"
+    "  --handout       Bilder f\xFCr ein Arbeitsblatt: Achsen mit Gr\xF6\xDF" "e und Einheit (Re, Im; f in Hz\n"
+    "                  oder omega in 1/s; |G| in dB; phi in \xB0), die Ortskurve mit gleichen Ma\xDF" "st\xE4" "ben\n"
+    "                  und dem Punkt -1\n"
+    "  --title TEXT    mit --handout: die \xDC" "berschrift der Bilder\n"
     "  --script        die drei Bilder als Scripte aufzeichnen, wie bei \"ACAD.SCR ein\": die n\xE4" "chsten\n"
     "                  freien TAV_OKn.SCR, TAV_BAn.SCR und TAV_BPn.SCR im aktuellen Verzeichnis\n"
     "  --margins       statt der Werte Amplituden- und Phasenrand des Pfads (meist des offenen\n"
@@ -81,13 +86,18 @@ struct FreqOptions {
   bool scripts = false;
   bool margins = false;
   OutputFormat format = OutputFormat::Table;
+  std::string svgPrefix;
+  bool handout = false;
+  std::string title;
 };
 
 constexpr const char* kScriptWord = "--script";
 constexpr const char* kMarginsWord = "--margins";
+constexpr const char* kHandoutWord = "--handout";
 
 // The options that take a value; the words after them are values, never options.
-const char* const kValueWords[] = {"--in", "--out", "--from", "--to", "--points", "--unit", "--png", "--format"};
+const char* const kValueWords[] = {"--in", "--out", "--from", "--to", "--points", "--unit", "--png", "--format", "--svg",
+                                   "--title"};
 
 bool TakesValue(const std::string& word) {
   for (const char* w : kValueWords)
@@ -108,6 +118,10 @@ int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
       o.margins = true;
       continue;
     }
+    if (args[i] == kHandoutWord) {
+      o.handout = true;
+      continue;
+    }
     words.push_back(args[i]);
     if (TakesValue(args[i]) && i + 1 < args.size()) words.push_back(args[++i]);
   }
@@ -121,6 +135,14 @@ int ParseOptions(const std::vector<std::string>& args, FreqOptions& o) {
                            {"--png", [&](const std::string& v) {
                               o.pngPrefix = v;
                               return !v.empty();
+                            }},
+                           {"--svg", [&](const std::string& v) {
+                              o.svgPrefix = v;
+                              return !v.empty();
+                            }},
+                           {"--title", [&](const std::string& v) {
+                              o.title = Utf8ToCp1252(v);
+                              return true;
                             }},
                            FormatOption(o.format)},
                           o.file);
@@ -153,7 +175,7 @@ void AppendValue(std::string& out, double v) { AppendGeneralNumber(out, v, 9); }
 
 bool FreqWantsPictures(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--png" || args[i] == kScriptWord) return true;
+    if (args[i] == "--png" || args[i] == kScriptWord || args[i] == "--svg") return true;
     if (TakesValue(args[i])) ++i;
   }
   return false;
@@ -162,9 +184,9 @@ bool FreqWantsPictures(const std::vector<std::string>& args) {
 int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& pictures) {
   FreqOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
-  const bool wantsPictures = !o.pngPrefix.empty() || o.scripts;
+  const bool wantsPictures = !o.pngPrefix.empty() || o.scripts || !o.svgPrefix.empty();
   if (wantsPictures && !pictures) {
-    SayFor("freq", "--png und --script brauchen das Programm tavo-pictures neben tavo-cli");
+    SayFor("freq", "--png, --svg und --script brauchen das Programm tavo-pictures neben tavo-cli");
     return kExitUsage;
   }
 
@@ -274,6 +296,9 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
     p.ranges = ranges;
     p.unitFactor = o.unitFactor;
     p.pngPrefix = o.pngPrefix;
+    p.svgPrefix = o.svgPrefix;
+    p.handout = o.handout;
+    p.title = o.title;
     p.scripts = o.scripts;
     if (!pictures(p)) return kExitUsage;
   }

@@ -20,6 +20,9 @@ struct FreqPictures {
   float unitFactor = 6.2831855f;
   std::string pngPrefix;  // PREFIX-locus.png, PREFIX-magnitude.png, PREFIX-phase.png; empty: none
   bool scripts = false;   // TAV_OK, TAV_BA, TAV_BP scripts into the current directory
+  std::string svgPrefix;  // PREFIX-locus.svg, ...; empty: none
+  bool handout = false;   // captions with units, equal locus scales with -1 marked
+  std::string title;      // the handout's title (Windows-1252); empty: none
 };
 // Draws and writes the files; false after the reason was reported on stderr.
 using FreqPicturesFn = std::function<bool(FreqPictures&)>;

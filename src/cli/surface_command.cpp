@@ -51,6 +51,10 @@ const char* kSurfaceUsage =
     "  --pole-limit P    maximal dargestellte Polh\xF6he (Vorgabe 2.0)\n"
     "  --unit hz|rad     Frequenzen und sigma in Hz (Vorgabe) oder als Kreisfrequenz in 1/s\n"
     "  -o BILD.png       das erste Bild (Fl\xE4" "che, Achsen und Skalen) als PNG, 1280 x 1024\n"
+    "  --svg BILD.svg    dasselbe Bild als SVG mit denselben Ma\xDF" "en\n"
+    "  --handout         ein Bild f\xFCr ein Arbeitsblatt: ohne die Tastenleisten, die Achsen mit\n"
+    "                    sigma, omega (oder f) und |G| beschriftet\n"
+    "  --title TEXT      mit --handout: die \xDC" "berschrift des Bildes\n"
     "  --segments DATEI  jede Linie des ersten Bildes mit verdeckten Linien in Zeichenreihenfolge,\n"
     "                    eine Zeile \"x1 y1 x2 y2 Farbe\" in Bildpunkten einer 1280 x 1024 Fl\xE4" "che\n"
     "  --azimuth A       Blickrichtung um die z-Achse in Grad, 0 <= A < 360, f\xFCr -o und --segments\n"
@@ -75,12 +79,16 @@ struct SurfaceOptions {
   float unitFactor = 6.2831855f;  // 2 pi as a single: frequencies in Hz
   std::string segments;           // empty: no segments
   std::string png;                // empty: no picture file
+  std::string svg;                // empty: no SVG
+  bool handout = false;
+  std::string title;
   bool haveAzimuth = false, haveElevation = false;
   double azimuth = 0, elevation = 15;
 };
 
 // -1 when the options are fine, otherwise the exit status.
-int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
+int ParseOptions(const std::vector<std::string>& all, SurfaceOptions& o) {
+  const std::vector<std::string> args = WithoutFlag(all, "--handout", o.handout);
   auto text = [](std::string& field) { return [&field](const std::string& v) { field = v; return true; }; };
   return ReadCommandWords(
       args, "surface", kSurfaceUsage,
@@ -98,6 +106,8 @@ int ParseOptions(const std::vector<std::string>& args, SurfaceOptions& o) {
        {"--unit", [&](const std::string& v) { return ParseUnitText(v, o.unitFactor); }},
        {"--segments", [&](const std::string& v) { o.segments = v; return !v.empty(); }},
        {"-o", [&](const std::string& v) { o.png = v; return !v.empty(); }},
+       {"--svg", [&](const std::string& v) { o.svg = v; return !v.empty(); }},
+       {"--title", [&](const std::string& v) { o.title = v; return true; }},
        {"--azimuth",
         [&](const std::string& v) {
           o.haveAzimuth = true;
@@ -180,15 +190,15 @@ bool WriteSegments(const SurfaceOptions& o, const SurfaceGridFiles& files, const
 
 bool SurfaceWantsPicture(const std::vector<std::string>& args) {
   for (const std::string& a : args)
-    if (a == "-o") return true;
+    if (a == "-o" || a == "--svg") return true;
   return false;
 }
 
 int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePictureFn& picture) {
   SurfaceOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
-  if (!o.png.empty() && !picture) {
-    SayFor("surface", "-o braucht das Programm tavo-pictures neben tavo-cli");
+  if ((!o.png.empty() || !o.svg.empty()) && !picture) {
+    SayFor("surface", "-o und --svg brauchen das Programm tavo-pictures neben tavo-cli");
     return kExitUsage;
   }
 
@@ -242,8 +252,12 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
     SayFor("surface", "Linien nicht schreibbar (" + Utf8ToCp1252(error) + ")");
     return kExitUsage;
   }
-  if (!o.png.empty()) {
+  if (!o.png.empty() || !o.svg.empty()) {
     SurfacePicture p;
+    p.svgPath = o.svg;
+    p.handout = o.handout;
+    p.title = o.title;
+    p.unitFactor = o.unitFactor;
     p.view = view;
     p.n = request.n;
     p.grid = files;

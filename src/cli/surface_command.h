@@ -22,7 +22,11 @@ struct SurfacePicture {
   int32_t n = 2;
   SurfaceGridFiles grid;
   SurfaceAxisRanges ranges;
-  std::string pngPath;
+  std::string pngPath;  // empty: no PNG
+  std::string svgPath;  // empty: no SVG
+  bool handout = false;  // axes with captions, no status bars
+  std::string title;     // UTF-8
+  float unitFactor = 6.2831855f;
 };
 // Draws and writes the picture; false with the reason (German, UTF-8) when a file fails.
 using SurfacePictureFn = std::function<bool(const SurfacePicture&, std::string& error)>;

@@ -14,8 +14,6 @@ namespace tavo {
 
 namespace {
 
-constexpr PlotArea kArea{kFrequencyPlotLeft, kFrequencyPlotTop, kFrequencyPlotRight, kFrequencyPlotBottom};
-
 // The curve through the defined points in black, solid, thickness 3; an undefined point ends the
 // current piece and the next defined one starts a new piece. The sink's pen is put back.
 template <typename PointXY>
@@ -66,9 +64,10 @@ class KeptScreenSettings {
 
 }  // namespace
 
-void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges) {
+void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+               const PlotArea& area) {
   EqualLocusScales(ranges);
-  LinearPlotFrame(layer, kArea, ranges.ReMin, ranges.ReMax, ranges.ImMin, ranges.ImMax);
+  LinearPlotFrame(layer, area, ranges.ReMin, ranges.ReMax, ranges.ImMin, ranges.ImMax);
   StartScriptLayer(layer);
   DrawResponseCurve(layer, table, pointCount, [](const ResponsePoint& p, float& x, float& y) {
     x = p.re;
@@ -77,10 +76,10 @@ void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount,
 }
 
 void MagnitudePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
-                   float frequencyUnitFactor) {
+                   float frequencyUnitFactor, const PlotArea& area) {
   const DecadeRange decades = FrequencyDecades(table, pointCount, frequencyUnitFactor);
   AddMagnitudeHeadroom(ranges);
-  DecadeMagnitudeFrame(layer, kArea, decades.lo, decades.hi, ranges.DbMin, ranges.DbMax);
+  DecadeMagnitudeFrame(layer, area, decades.lo, decades.hi, ranges.DbMin, ranges.DbMax);
   StartScriptLayer(layer);
   DrawResponseCurve(layer, table, pointCount, [frequencyUnitFactor](const ResponsePoint& p, float& x, float& y) {
     x = static_cast<float>(BodeAxisValue(p, frequencyUnitFactor));
@@ -89,9 +88,9 @@ void MagnitudePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCo
 }
 
 void PhasePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, const PlotRanges& ranges,
-               float frequencyUnitFactor) {
+               float frequencyUnitFactor, const PlotArea& area) {
   const DecadeRange decades = FrequencyDecades(table, pointCount, frequencyUnitFactor);
-  DecadePhaseFrame(layer, kArea, decades.lo, decades.hi, ranges.PhaseMin, ranges.PhaseMax);
+  DecadePhaseFrame(layer, area, decades.lo, decades.hi, ranges.PhaseMin, ranges.PhaseMax);
   StartScriptLayer(layer);
   DrawResponseCurve(layer, table, pointCount, [frequencyUnitFactor](const ResponsePoint& p, float& x, float& y) {
     x = static_cast<float>(BodeAxisValue(p, frequencyUnitFactor));

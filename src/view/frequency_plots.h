@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frequency/frequency_sweep.h"
+#include "plot/plot_frame.h"
 
 namespace tavo {
 
@@ -23,11 +24,16 @@ struct PlotLayer;
 constexpr float kFrequencyPlotLeft = 0.01f, kFrequencyPlotTop = 0.01f;
 constexpr float kFrequencyPlotRight = 0.95f, kFrequencyPlotBottom = 0.95f;
 
-void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges);
+constexpr PlotArea kFrequencyPlotArea{kFrequencyPlotLeft, kFrequencyPlotTop, kFrequencyPlotRight,
+                                      kFrequencyPlotBottom};
+
+// Each in the given part of the screen (the window's: kFrequencyPlotArea).
+void LocusPlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
+               const PlotArea& area = kFrequencyPlotArea);
 void MagnitudePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
-                   float frequencyUnitFactor);
+                   float frequencyUnitFactor, const PlotArea& area = kFrequencyPlotArea);
 void PhasePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount, const PlotRanges& ranges,
-               float frequencyUnitFactor);
+               float frequencyUnitFactor, const PlotArea& area = kFrequencyPlotArea);
 
 // What happens between the plots: the window waits for a click, a run without a window goes on.
 class FrequencyPlotPacing {

@@ -2,6 +2,7 @@
 
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "plot/svg_sink.h"
 
 namespace tavo {
 
@@ -13,14 +14,27 @@ constexpr int32_t kBarColour = 3;
 constexpr int32_t kBarTextColour = 15;
 constexpr int32_t kBarHeight = 24;
 
-void Line(Device& d, const ScreenLine& l, int colour) {
+void Line(Device& d, const ScreenLine& l, int colour, SvgPlotSink* mirror) {
   SetDrawColor(d, colour);
   DrawLine(d, l.from.x, l.from.y, l.to.x, l.to.y);
+  if (mirror) {
+    mirror->SetPen(PlotPen{colour, 0, 0, 1});
+    mirror->Line({l.from.x, l.from.y}, {l.to.x, l.to.y});
+  }
+}
+
+// The device's text as the mirror places it: the justification the device has now.
+void MirrorText(Device& d, SvgPlotSink* mirror, int32_t x, int32_t y, const std::string& text, int colour) {
+  if (!mirror) return;
+  const TextSettings t = GetTextSettings(d);
+  mirror->SetPen(PlotPen{colour, 0, 0, 1});
+  mirror->SetTextStyle(t.font, t.direction, t.size);
+  mirror->Text({x, y}, t.horizontal, t.vertical, text);
 }
 
 }  // namespace
 
-bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* drawing) {
+bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* drawing, SvgPlotSink* mirror) {
   SurfacePointFile points;
   std::string error;
   if (!OpenSurfacePoints(points, scene.grid, scene.n, error)) return false;
@@ -31,6 +45,10 @@ bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* d
       [&](const SurfaceSegment& s) {
         SetDrawColor(d, s.colour);
         DrawLine(d, s.x1, s.y1, s.x2, s.y2);
+        if (mirror) {
+          mirror->SetPen(PlotPen{s.colour, 0, 0, 1});
+          mirror->Line({s.x1, s.y1}, {s.x2, s.y2});
+        }
       },
       [&] {
         ProcessEvents(d);
@@ -41,11 +59,12 @@ bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* d
   return !points.failed;
 }
 
-void DrawSurfaceFrame(Device& d, const SurfaceView& view) {
+void DrawSurfaceFrame(Device& d, const SurfaceView& view, SvgPlotSink* mirror, bool bars) {
   const SurfaceFrame frame = FrameAxes(view);
-  Line(d, frame.sigma, kSigmaAxisColour);
-  Line(d, frame.frequency, kFrequencyAxisColour);
-  Line(d, frame.height, kHeightAxisColour);
+  Line(d, frame.sigma, kSigmaAxisColour, mirror);
+  Line(d, frame.frequency, kFrequencyAxisColour, mirror);
+  Line(d, frame.height, kHeightAxisColour, mirror);
+  if (!bars) return;
 
   const int32_t maxX = MaxX(d), maxY = MaxY(d);
   SetFillStyle(d, kSolidFill, kBarColour);
@@ -57,11 +76,19 @@ void DrawSurfaceFrame(Device& d, const SurfaceView& view) {
   const TextSettings keptText = GetTextSettings(d);
   SetTextJustify(d, 0, 2);
   OutTextXY(d, 3, maxY - 20, kSurfaceBottomBarText);
+  if (mirror) {
+    mirror->FilledRectangle(0, 0, maxX, kBarHeight, kBarColour);
+    mirror->FilledRectangle(0, maxY - kBarHeight, maxX, maxY, kBarColour);
+    SetTextSettings(d, keptText);
+    MirrorText(d, mirror, 3, 20, kSurfaceTopBarText, kBarTextColour);
+    SetTextJustify(d, 0, 2);
+    MirrorText(d, mirror, 3, maxY - 20, kSurfaceBottomBarText, kBarTextColour);
+  }
   SetTextSettings(d, keptText);
   SetFillStyle(d, kEmptyFill, kBarTextColour);
 }
 
-void DrawSurfaceTicks(Device& d, const SurfaceScene& scene) {
+void DrawSurfaceTicks(Device& d, const SurfaceScene& scene, SvgPlotSink* mirror) {
   const SurfaceFrame frame = FrameAxes(scene.view);
   TextMetrics metrics;
   metrics.width = [&d](const std::string& t) { return TextWidth(d, t); };
@@ -72,6 +99,13 @@ void DrawSurfaceTicks(Device& d, const SurfaceScene& scene) {
     DrawLine(d, tick.mark.from.x, tick.mark.from.y, tick.mark.to.x, tick.mark.to.y);
     OutTextXY(d, tick.textAt.x, tick.textAt.y, tick.text);
     if (!tick.exponentText.empty()) OutTextXY(d, tick.exponentAt.x, tick.exponentAt.y, tick.exponentText);
+    if (mirror) {
+      mirror->SetPen(PlotPen{kTickColour, 0, 0, 1});
+      mirror->Line({tick.mark.from.x, tick.mark.from.y}, {tick.mark.to.x, tick.mark.to.y});
+      MirrorText(d, mirror, tick.textAt.x, tick.textAt.y, tick.text, kTickColour);
+      if (!tick.exponentText.empty())
+        MirrorText(d, mirror, tick.exponentAt.x, tick.exponentAt.y, tick.exponentText, kTickColour);
+    }
   }
   SetDrawColor(d, keptColour);
 }

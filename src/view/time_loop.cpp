@@ -6,14 +6,15 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "device/screen_device.h"
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
+#include "plot/svg_sink.h"
 #include "plot/time_script.h"
 #include "plot/curve_data_file.h"
-#include "text/text_trim.h"
 #include "view/time_plot.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
@@ -39,6 +40,7 @@ constexpr double kDrawThreshold = 1.0 / 480.0;
 struct LoopState {
   explicit LoopState(Device& d) : sink(d) { layer.screen = &sink; }
   ScreenPlotSink sink;
+  std::optional<TeePlotSink> mirrored;  // the screen and the pacing's mirror
   PlotLayer layer;
   TimePlot plot;
   ScriptPieceLines lines;
@@ -102,7 +104,8 @@ void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double wind
   }
   const std::string name = pacing.ScriptName();
   if (!IsScriptNameGiven(name)) return;
-  const std::string path(TrimLeft(name));
+  const size_t first = name.find_first_not_of(' ');
+  const std::string path = name.substr(first);
   if (ConvertTimeScript(s.layer, path, static_cast<float>(windowStart), static_cast<float>(windowEnd),
                         static_cast<float>(app.diagram.YFactor))) {
     result.scriptPath = path;
@@ -130,6 +133,12 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   auto s = std::make_unique<LoopState>(d);
   s->layer.AcadDialect = app.config.AcadDialect;
   s->recording = app.options.acadRecording;
+  pacing.layer = &s->layer;
+  PlotSink* const mirror = pacing.Mirror();
+  if (mirror) {
+    s->mirrored.emplace(s->sink, *mirror);
+    s->layer.screen = &*s->mirrored;
+  }
   bool unstable = false;
 
   // 2
@@ -148,7 +157,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   }
 
   // 5, 6
-  DrawLegend(app, s->plot);
+  DrawLegend(app, s->plot, mirror);
   SetWindowFrame(app, *s, windowStart, windowEnd);
   SetLineStyle(d, 0, 0, 1);
   for (int32_t b = 1; b <= run.blockCount; ++b) {
@@ -212,7 +221,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
       windowEnd += axisRange;
       SetDrawColor(d, app.shell.drawColorIndex);
       SetWindowFrame(app, *s, windowStart, windowEnd);
-      DrawLegend(app, s->plot);
+      DrawLegend(app, s->plot, mirror);
     }
     const bool clicked = pacing.PollStop();
     if (!stop) {
@@ -238,6 +247,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   if (s->recording) FinishRecording(app, *s, pacing, windowStart, windowEnd, result);
 
   // 11
+  pacing.layer = nullptr;
   ClearScreen(d);
   SetViewPort(d, keptViewport.x1, keptViewport.y1, keptViewport.x2, keptViewport.y2, keptViewport.clip);
   SetTextSettings(d, keptText);

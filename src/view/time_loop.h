@@ -23,6 +23,9 @@
 
 namespace tavo {
 
+class PlotSink;
+struct PlotLayer;
+
 struct App;
 
 class TimeLoopPacing {
@@ -36,6 +39,10 @@ class TimeLoopPacing {
   virtual void PlotFinished() = 0;
   // The name of the script file to convert the recording into; blank for none.
   virtual std::string ScriptName() = 0;
+  // A sink that receives a copy of what the run draws (axes, curves, legend), or none.
+  virtual PlotSink* Mirror() { return nullptr; }
+  // The run's plot layer while the run lasts (its frame places what a pacing adds to the picture).
+  const PlotLayer* layer = nullptr;
 };
 
 enum class TimeLoopEnd {

@@ -54,7 +54,7 @@ void SetPlotWindow(App& app, PlotLayer& layer, TimePlot& plot, float tStart, flo
   }
 }
 
-void DrawLegend(App& app, TimePlot& plot) {
+void DrawLegend(App& app, TimePlot& plot, PlotSink* mirror) {
   Device& d = app.dev;
   const int32_t maxX = MaxX(d), maxY = MaxY(d);
   SetViewPort(d, 0, 0, maxX, maxY, false);
@@ -83,6 +83,15 @@ void DrawLegend(App& app, TimePlot& plot) {
     SetDrawColor(d, colour);
     SetLineStyle(d, style, pattern, thickness);
     WriteField(app, e.labelAt.x, e.labelAt.y, cell.label);
+    if (mirror) {
+      const PlotPen kept = mirror->GetPen();
+      mirror->SetPen(PlotPen{cell.frameColor, cell.frameLineStyle, 0, e.thickness});
+      mirror->Line(e.lineFrom, e.lineTo);
+      mirror->SetPen(PlotPen{colour, style, pattern, thickness});
+      mirror->SetTextStyle(plot.savedText.font, plot.savedText.direction, plot.savedText.size);
+      mirror->Text(e.labelAt, plot.savedText.horizontal, plot.savedText.vertical, cell.label);
+      mirror->SetPen(kept);
+    }
   }
 }
 

@@ -26,6 +26,7 @@ namespace tavo {
 
 struct App;
 struct PlotLayer;
+class PlotSink;
 
 struct CurveState {
   long double stepTime = 0, stepValue = 0;    // the point handed over at the previous call
@@ -58,7 +59,8 @@ void SetPlotWindow(App& app, PlotLayer& layer, TimePlot& plot, float tStart, flo
 
 // The legend on the whole screen (the viewport is left at the whole screen): per entry a sample line
 // in the cell's frame colour and style and its label written with WriteField.
-void DrawLegend(App& app, TimePlot& plot);
+// mirror, when given, receives the same sample lines and labels.
+void DrawLegend(App& app, TimePlot& plot, PlotSink* mirror = nullptr);
 
 // Extends the block's curve to (t, y). While the path since the last drawn point is no longer than
 // drawThreshold nothing is drawn and lines are left as they are; otherwise the segment from the

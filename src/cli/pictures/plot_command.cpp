@@ -12,6 +12,8 @@
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/pictures/offscreen_program.h"
+#include "cli/pictures/picture_targets.h"
+#include "text/cp1252_text.h"
 #include "cli/time_run_words.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
@@ -44,6 +46,10 @@ const char* kPlotUsage =
     "  --blocks all          alle Bl\xF6" "cke, in Farbe 10, durchgezogen, Dicke 3\n"
     "  --blocks S,Z;S,Z...   die Bl\xF6" "cke in diesen Feldern, in Farbe 10, durchgezogen, Dicke 3\n"
     "  --external NAME.dta   die Datei der Externsignal-Quellen (das Fenster fragt danach)\n"
+    "  --svg AUS.svg         das letzte Bild als SVG mit denselben Ma\xDF" "en\n"
+    "  --handout             ein Bild f\xFCr ein Arbeitsblatt: Achsen mit Gr\xF6\xDF" "e und Einheit (t in s und\n"
+    "                        die Ausg\xE4nge), eine gut lesbare Legende\n"
+    "  --title TEXT          mit --handout: die \xDC" "berschrift des Bildes\n"
     "  --help                diesen Text zeigen\n"
     "\n"
     "Zeitachse, Y-Faktor und das Wort f\xFCr den Linientyp (AcadDialect in TAVO.ini des aktuellen\n"
@@ -60,13 +66,25 @@ const char* kPlotUsage =
 struct PlotOptions {
   std::string file;
   std::string png;
+  std::string svg;
   std::string script;
+  bool handout = false;
+  std::string title;  // UTF-8
   TimeRunWords run;
 };
 
 // Returns -1 when the options are fine, otherwise the exit status.
-int ParseOptions(const std::vector<std::string>& args, PlotOptions& o) {
+int ParseOptions(const std::vector<std::string>& all, PlotOptions& o) {
+  const std::vector<std::string> args = WithoutFlag(all, "--handout", o.handout);
   std::vector<ValueOption> options = TimeRunOptions(o.run);
+  options.push_back({"--svg", [&o](const std::string& v) {
+                       o.svg = v;
+                       return !v.empty();
+                     }});
+  options.push_back({"--title", [&o](const std::string& v) {
+                       o.title = v;
+                       return true;
+                     }});
   options.push_back({"-o", [&o](const std::string& v) {
                        o.png = v;
                        return !v.empty();
@@ -81,22 +99,50 @@ int ParseOptions(const std::vector<std::string>& args, PlotOptions& o) {
 // No pauses, no polling, no click: the final screen is kept as PNG and the script name is given.
 class CommandLinePacing : public TimeLoopPacing {
  public:
-  CommandLinePacing(OffscreenProgram& program, const PlotOptions& o) : program_(program), options_(o) {}
-  void BeforeNextWindow() override {}
+  CommandLinePacing(OffscreenProgram& program, const PlotOptions& o, std::string yCaption)
+      : program_(program), options_(o), targets_(program, !o.svg.empty()), yCaption_(std::move(yCaption)) {}
+  void BeforeNextWindow() override {
+    if (targets_.svg) targets_.svg->Clear();  // the screen's plot area is cleared too
+  }
   bool PollStop() override { return false; }
   void PlotFinished() override {
-    if (options_.png.empty()) return;
-    std::string error;
-    pngWritten = program_.SavePng(options_.png, error);
-    if (!pngWritten) SayFor("plot", PictureWriteFailure(options_.png, error));
+    if (options_.png.empty() && options_.svg.empty()) return;
+    if (options_.handout) {
+      targets_.AxisCaptions(*layer, "t in s", yCaption_);
+      targets_.Title(options_.title);
+    }
+    pngWritten = targets_.Save("plot", options_.png, options_.svg);
   }
   std::string ScriptName() override { return options_.script; }
+  PlotSink* Mirror() override { return targets_.svg ? &*targets_.svg : nullptr; }
   bool pngWritten = false;
 
  private:
   OffscreenProgram& program_;
   const PlotOptions& options_;
+  PictureTargets targets_;
+  std::string yCaption_;
 };
+
+// The handout's y caption: the plotted blocks' labels (or cells), as the legend names them.
+std::string OutputsCaption(App& app) {
+  SimulationRun& run = *app.sim.run;
+  std::string caption;
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    if (!run.OutputChosen[b]) continue;
+    const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
+    std::string label = Element(app.diagram, col, row).label;
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    label.erase(0, label.find_first_not_of(' ') == std::string::npos ? label.size() : label.find_first_not_of(' '));
+    if (label.empty()) label = "C" + std::to_string(col) + "R" + std::to_string(row);
+    if (caption.size() > 60) {
+      caption += ", ...";
+      break;
+    }
+    caption += (caption.empty() ? "" : ", ") + Cp1252ToUtf8(label);
+  }
+  return caption;
+}
 
 // The plotted blocks: the marked ones in their plot style, or the given ones in the first style of
 // the colour choice. The frame style is the curve's style, as the window's choice leaves it.
@@ -156,10 +202,17 @@ int RunPlotCommand(const std::vector<std::string>& args) {
     } else if (app->sim.RealTimeMode) {
       host.printMessage("Echtzeitbetrieb mit A/D- und D/A-Wandlern nur im Fenster (tavo)!");
     } else {
-      CommandLinePacing pacing(program, o);
-      const TimeLoopResult r = RunTimeLoop(*app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, g.EndTime, g.TimeAxisRange);
+      CommandLinePacing pacing(program, o, OutputsCaption(*app));
+      TimeLoopResult r;
+      if (o.handout) {
+        // Room for the captions and the title; the legend in a larger sans font.
+        SetTextStyle(d, 0, 0, 18);
+        r = RunTimeLoop(*app, pacing, 0.06f, 0.12f, 0.84f, 0.94f, g.EndTime, g.TimeAxisRange);
+      } else {
+        r = RunTimeLoop(*app, pacing, 0.01f, 0.01f, 0.9f, 0.9f, g.EndTime, g.TimeAxisRange);
+      }
       status = r.end == TimeLoopEnd::Complete ? kExitOk : kExitProblem;
-      if ((!o.png.empty() && !pacing.pngWritten) || r.recordingFailed) status = kExitUsage;
+      if (((!o.png.empty() || !o.svg.empty()) && !pacing.pngWritten) || r.recordingFailed) status = kExitUsage;
     }
   }
   ClearRunNumbers(run.ctx);
