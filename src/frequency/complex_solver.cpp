@@ -302,6 +302,7 @@ void PrepareModel(const FrequencyModel& model, PreparedModel& p) {
   std::memcpy(static_cast<void*>(p.Source.data()), &model.Blocks[1], bytes);
   for (int32_t i = 0; i < n; ++i) PrepareBlock(model.Blocks[static_cast<size_t>(i + 1)], n, p.Blocks[static_cast<size_t>(i)]);
   p.Valid = true;
+  ++p.Generation;
 }
 
 namespace {
@@ -319,21 +320,79 @@ ComplexValue AxisLimitValue(const FrequencyModel& model, SweepStorage& s, long d
 
 }  // namespace
 
-ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
+namespace {
+
+// Points on a block's own pole go to the point solver; n is within 1..60.
+bool AnyAxisPole(const PreparedModel& prepared, int32_t n, long double omega) {
+  for (int32_t i = 0; i < n; ++i) {
+    const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
+    // A row without sources does not use its block's value.
+    if (b.Code == CodeInput || b.TermCount == 0) continue;
+    if (PreparedAxisPole(b, omega)) return true;
+  }
+  return false;
+}
+
+// The structure of the stepwise elimination when no entry turns out to be zero: a superset of what
+// any point writes. Where a point has a zero the stepwise path writes less, but its register holds
+// +0 and every update with it gives back the other term's bits (see EliminateRow), so the results
+// are the same.
+void BuildSweepProgram(const PreparedModel& prepared, int32_t n, SweepProgram& p) {
+  p = SweepProgram{};
+  std::vector<std::vector<int32_t>> reg(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(n), -1));
+  std::vector<int32_t> rhs(static_cast<size_t>(n));
+  std::vector<uint64_t> written(static_cast<size_t>(n));
+  auto entry = [&](int32_t row, int32_t col) {
+    int32_t& r = reg[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (r < 0) r = p.registers++;
+    written[static_cast<size_t>(row)] |= uint64_t{1} << col;
+    return r;
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
+    p.ones.push_back(entry(i, i));
+    rhs[static_cast<size_t>(i)] = p.registers++;
+    if (b.Code == CodeInput) {
+      p.ones.push_back(rhs[static_cast<size_t>(i)]);
+      continue;
+    }
+    if (b.TermCount == 0) continue;
+    const int32_t value = p.registers++;
+    p.transfers.emplace_back(i, value);
+    for (int32_t k = 0; k < b.TermCount; ++k)
+      p.terms.push_back({entry(i, b.Column[static_cast<size_t>(k)]), value, b.Subtracted[static_cast<size_t>(k)]});
+  }
+  for (int32_t v = 0; v + 1 < n; ++v) {
+    for (int32_t w = v + 1; w < n; ++w) {
+      if (!(written[static_cast<size_t>(w)] >> v & 1)) continue;
+      SweepProgram::Pair pair{reg[static_cast<size_t>(w)][static_cast<size_t>(v)],
+                              reg[static_cast<size_t>(v)][static_cast<size_t>(v)], rhs[static_cast<size_t>(w)],
+                              rhs[static_cast<size_t>(v)], static_cast<int32_t>(p.columns.size()), 0};
+      for (uint64_t bits = written[static_cast<size_t>(v)] & (~uint64_t{0} << v << 1); bits != 0; bits &= bits - 1) {
+        const int32_t c = __builtin_ctzll(bits);
+        p.columns.emplace_back(entry(w, c), reg[static_cast<size_t>(v)][static_cast<size_t>(c)]);
+      }
+      pair.columnsEnd = static_cast<int32_t>(p.columns.size());
+      p.pairs.push_back(pair);
+    }
+  }
+  p.last = reg[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)];
+  p.lastRhs = rhs[static_cast<size_t>(n - 1)];
+  p.generation = prepared.Generation;
+}
+
+}  // namespace
+
+ComplexValue SweepValueStepwise(const FrequencyModel& model, SweepStorage& s, long double omega) {
   const int32_t n = model.BlockCount;
   if (n < 1 || n > kMaxModelBlocks) {
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     return {nan, nan};
   }
   PrepareModel(model, s.prepared);
-  for (int32_t i = 0; i < n; ++i) {
-    const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
-    // A row without sources does not use its block's value.
-    if (b.Code == CodeInput || b.TermCount == 0) continue;
-    // At a block's own pole the row is multiplied through by its denominator, which leaves a zero
-    // on the diagonal: that needs the elimination with row exchanges.
-    if (PreparedAxisPole(b, omega)) return AxisLimitValue(model, s, omega);
-  }
+  // At a block's own pole the row is multiplied through by its denominator, which leaves a zero
+  // on the diagonal: that needs the elimination with row exchanges.
+  if (AnyAxisPole(s.prepared, n, omega)) return AxisLimitValue(model, s, omega);
   for (int32_t i = 0; i < n; ++i) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(i)];
     const ComplexValue g =
@@ -357,6 +416,43 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
   // The diagonal entry is written when the row is built.
   return (ComplexValue{1, 0} / s.m[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)]) *
          s.r[static_cast<size_t>(n - 1)];
+}
+
+ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
+  const int32_t n = model.BlockCount;
+  if (n < 1 || n > kMaxModelBlocks) return SweepValueStepwise(model, s, omega);
+  PrepareModel(model, s.prepared);
+  if (AnyAxisPole(s.prepared, n, omega)) return AxisLimitValue(model, s, omega);
+  SweepProgram& p = s.program;
+  if (p.generation != s.prepared.Generation) {
+    BuildSweepProgram(s.prepared, n, p);
+    s.registers.assign(static_cast<size_t>(p.registers), ComplexValue{});
+  }
+  ComplexValue* reg = s.registers.data();
+  // All-zero bytes are +0 in the 80-bit format; integer stores are much cheaper than x87 ones.
+  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * s.registers.size());
+  static const ComplexValue kOne{1, 0};
+  for (int32_t r : p.ones) std::memcpy(static_cast<void*>(&reg[r]), &kOne, sizeof kOne);
+  for (const auto& [block, r] : p.transfers) reg[r] = PreparedAxisTransfer(s.prepared.Blocks[static_cast<size_t>(block)], omega);
+  for (const SweepProgram::Term& t : p.terms) {
+    ComplexValue& e = reg[t.reg];
+    e = t.subtract ? e - reg[t.value] : e + reg[t.value];
+  }
+  const std::pair<int32_t, int32_t>* columns = p.columns.data();
+  for (const SweepProgram::Pair& pair : p.pairs) {
+    const ComplexValue e = reg[pair.entry];
+    if (IsZero(e)) continue;
+    const ComplexValue pivotEntry = reg[pair.pivot];
+    const ComplexValue f = Quotient(e, ComplexValue{-pivotEntry.re, -pivotEntry.im});
+    // A factor that is not finite writes out whole rows: the stepwise path does that.
+    if (!IsDefined(f)) return SweepValueStepwise(model, s, omega);
+    for (int32_t c = pair.columnsBegin; c < pair.columnsEnd; ++c) {
+      ComplexValue& t = reg[columns[c].first];
+      t = f * reg[columns[c].second] + t;
+    }
+    reg[pair.rhsTarget] = f * reg[pair.rhsPivot] + reg[pair.rhsTarget];
+  }
+  return (ComplexValue{1, 0} / reg[p.last]) * reg[p.lastRhs];
 }
 
 SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frequency/frequency_model.h"
 
@@ -68,6 +70,7 @@ struct PreparedModel {
   std::array<ModelBlock, kMaxModelBlocks> Source{};  // the blocks 1..n it was made of
   std::array<PreparedBlock, kMaxModelBlocks> Blocks{};
   bool Valid = false;
+  uint64_t Generation = 0;  // counts the preparations, so what is built on it can tell it is stale
 };
 
 // Makes prepared match the model (BlockCount and Blocks[1..n]); a no-op when it already does.
@@ -78,6 +81,28 @@ void PrepareModel(const FrequencyModel& model, PreparedModel& prepared);
 
 struct PointSolverStorage;
 
+// The sweep's elimination written out for one model: every entry the rows and the elimination can
+// write gets a register, and the steps are a flat list over them, so a point runs no bookkeeping
+// of which entries are written. Registers start at +0, which stands for an entry not written.
+struct SweepProgram {
+  uint64_t generation = 0;  // of the preparation it was built from; 0: none
+  int32_t registers = 0;
+  std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
+  std::vector<std::pair<int32_t, int32_t>> transfers;  // (block, register): the values the rows use
+  struct Term {
+    int32_t reg, value;  // entry, block value
+    bool subtract;
+  };
+  std::vector<Term> terms;  // in the order the rows are built
+  struct Pair {
+    int32_t entry, pivot, rhsTarget, rhsPivot;  // M_wv, M_vv, r_w, r_v
+    int32_t columnsBegin, columnsEnd;           // into columns
+  };
+  std::vector<Pair> pairs;  // (v, w) in the elimination's order
+  std::vector<std::pair<int32_t, int32_t>> columns;  // (M_w,c, M_v,c) for the columns after v
+  int32_t last = 0, lastRhs = 0;  // M_nn, r_n
+};
+
 struct SweepStorage {
   std::array<std::array<ComplexValue, kMaxModelBlocks>, kMaxModelBlocks> m;  // [row][col], 0-based
   std::array<ComplexValue, kMaxModelBlocks> r;
@@ -85,6 +110,8 @@ struct SweepStorage {
   std::array<uint64_t, kMaxModelBlocks> written;
   PreparedModel prepared;
   std::unique_ptr<PointSolverStorage> limit;  // made at the first point on a block's pole
+  SweepProgram program;
+  std::vector<ComplexValue> registers;
 };
 
 // G(j*omega) for omega > 0 (rad/s). Where a block's own denominator is zero (an I block with TI = 0)
@@ -92,6 +119,10 @@ struct SweepStorage {
 // pivot, a singular limit system or an overflow gives a value for which IsDefined is false; the
 // caller marks that point instead of using it.
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& storage, long double omega);
+
+// The same value by the elimination over the written entries, step by step: the reference the
+// written-out program must match bit for bit, and its way out where a factor is not finite.
+ComplexValue SweepValueStepwise(const FrequencyModel& model, SweepStorage& storage, long double omega);
 
 // ---------------------------------------------------------------------------------------------
 // Point evaluation

@@ -142,11 +142,15 @@ std::vector<std::pair<long double, long double>> PlanePoints(const FrequencyMode
 
 void ExpectSameSweepValues(const FrequencyModel& m, ModelDice& d, const std::string& what) {
   auto fast = std::make_unique<SweepStorage>();
+  auto stepwise = std::make_unique<SweepStorage>();
   auto plain = std::make_unique<reference::SweepStorage>();
   for (int t = 0; t < 60; ++t) {
     const long double omega = t < 3 ? std::pow(10.0L, -3 + 3 * t) : std::exp(static_cast<long double>(d.uni(-9, 9)));
     const ComplexValue a = SweepValue(m, *fast, omega), b = reference::SweepValue(m, *plain, omega);
     ASSERT_TRUE(SameBits(a, b)) << what << " omega " << Show(omega) << ": " << Show(a) << " vs " << Show(b);
+    // The written-out program against the stepwise elimination it was made from.
+    const ComplexValue c = SweepValueStepwise(m, *stepwise, omega);
+    ASSERT_TRUE(SameBits(a, c)) << what << " omega " << Show(omega) << ": " << Show(a) << " vs " << Show(c);
   }
 }
 
