@@ -24,6 +24,7 @@
 #include "text/cp1252_text.h"
 #include "text/number_text.h"
 #include "simulation/element_rules.h"
+#include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
 
 namespace tavo {
@@ -155,27 +156,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   }
   SimulationState& sim = *state;
   SimulationRun& run = *sim.run;
-  const int32_t n = run.blockCount;
 
   // The output choice: columns in block order.
-  bool anyPlotted = false;
-  for (int32_t b = 1; b <= n; ++b) {
-    const ElementCell& cell = Element(g, run.BlockCell[b][0], run.BlockCell[b][1]);
-    anyPlotted = anyPlotted || cell.plotSelected;
-  }
-  for (int32_t b = 1; b <= n; ++b) {
-    const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    switch (o.run.blocks) {
-      case TimeRunWords::Blocks::All: run.OutputChosen[b] = 1; break;
-      case TimeRunWords::Blocks::Chosen: run.OutputChosen[b] = !anyPlotted || Element(g, col, row).plotSelected; break;
-      case TimeRunWords::Blocks::Cells:
-        for (const CellRef& c : o.run.cells) run.OutputChosen[b] |= c.col == col && c.row == row;
-        break;
-    }
-  }
-  std::vector<int32_t> chosen;
-  for (int32_t b = 1; b <= n; ++b)
-    if (run.OutputChosen[b]) chosen.push_back(b);
+  const std::vector<int32_t> chosen = ChooseOutputsByWords(g, run, o.run.outputs, true);
   if (chosen.empty()) {
     ReportNoOutputChosen(ctx);
     ClearRunNumbers(ctx);
@@ -227,29 +210,16 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   };
   writeRow();
 
-  // The run loop without converters: continue while t <= EndTime, so the last step passes it.
-  const double dt = g.IterationInterval;
-  int status = kExitOk;
-  bool unstable = false, last = false;
+  // A failed step was skipped and is not written; an unstable one is, and ends the run.
   RunProgress progress(g.EndTime);
-  for (long step = 1; !last && !outputFailed; ++step) {
-    progress.at(step, sim.SimTime);
-    sim.SimTime += dt;
-    SimulationStep(ctx);
-    if (!sim.SimOK) {
-      status = kExitProblem;  // the step was skipped and is not written
-      break;
-    }
-    for (int32_t b = 1; b <= n && !unstable; ++b) {
-      if (OutputOutOfRange(run.BlockOutput[b])) {
-        ReportInstability(ctx);
-        unstable = true;
-      }
-    }
-    last = unstable || !(sim.SimTime <= g.EndTime);
-    if (last || step % o.every == 0) writeRow();
-  }
-  if (unstable) status = kExitProblem;
+  long step = 0;
+  const StepResult last = RunSteps(ctx, g.EndTime, [&](const StepResult& s) {
+    progress.at(++step, sim.SimTime);
+    if (s.outcome != StepOutcome::Going || step % o.every == 0) writeRow();
+    return !outputFailed;
+  });
+  const bool stopped = last.outcome == StepOutcome::Failed || last.outcome == StepOutcome::Unstable;
+  const int status = stopped ? kExitProblem : kExitOk;
   if (json) out += "\n]}\n";
   if (!outputFailed) WriteStandardOutput(out);
   std::fflush(stdout);  // the caller reports a failed write

@@ -15,6 +15,7 @@
 #include "cli/time_run_words.h"
 #include "diagram/dwk_file.h"
 #include "simulation/element_rules.h"
+#include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
 #include "simulation/simulation_state.h"
 #include "simulation/step_figures.h"
@@ -113,23 +114,7 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
   }
   SimulationState& sim = *state;
   SimulationRun& run = *sim.run;
-  const int32_t n = run.blockCount;
-  bool anyPlotted = false;
-  for (int32_t b = 1; b <= n; ++b) anyPlotted = anyPlotted || Element(g, run.BlockCell[b][0], run.BlockCell[b][1]).plotSelected;
-  std::vector<int32_t> chosen;
-  for (int32_t b = 1; b <= n; ++b) {
-    const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    bool take = false;
-    switch (o.run.blocks) {
-      case TimeRunWords::Blocks::All: take = true; break;
-      case TimeRunWords::Blocks::Chosen: take = !anyPlotted || Element(g, col, row).plotSelected; break;
-      case TimeRunWords::Blocks::Cells:
-        for (const CellRef& c : o.run.cells) take = take || (c.col == col && c.row == row);
-        break;
-    }
-    run.OutputChosen[b] = take;
-    if (take) chosen.push_back(b);
-  }
+  const std::vector<int32_t> chosen = ChooseOutputsByWords(g, run, o.run.outputs, true);
   if (chosen.empty()) {
     ReportNoOutputChosen(ctx);
     ClearRunNumbers(ctx);
@@ -144,25 +129,13 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
     for (size_t i = 0; i < chosen.size(); ++i) outputs[i].push_back(static_cast<double>(run.BlockOutput[chosen[i]]));
   };
   sample();
-  int status = kExitOk;
-  const double dt = g.IterationInterval;
-  for (bool last = false; !last;) {
-    sim.SimTime += dt;
-    SimulationStep(ctx);
-    if (!sim.SimOK) {
-      status = kExitProblem;
-      break;
-    }
-    bool unstable = false;
-    for (int32_t b = 1; b <= n && !unstable; ++b) unstable = OutputOutOfRange(run.BlockOutput[b]);
-    if (unstable) {
-      ReportInstability(ctx);
-      status = kExitProblem;
-      break;
-    }
-    sample();
-    last = !(sim.SimTime <= g.EndTime);
-  }
+  // An unstable step is not measured: the run stops before it.
+  const StepResult last = RunSteps(ctx, g.EndTime, [&](const StepResult& s) {
+    if (s.outcome != StepOutcome::Unstable) sample();
+    return true;
+  });
+  const bool stopped = last.outcome == StepOutcome::Failed || last.outcome == StepOutcome::Unstable;
+  const int status = stopped ? kExitProblem : kExitOk;
 
   Json doc = {{"version", kJsonVersion}, {"file", o.file}, {"settle_percent", o.band}};
   Json blocks = Json::array();

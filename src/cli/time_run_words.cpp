@@ -34,17 +34,18 @@ std::vector<ValueOption> TimeRunOptions(TimeRunWords& w) {
   return {
       {"--blocks",
        [&w](const std::string& v) {
-         w.cells.clear();
+         OutputWords& out = w.outputs;
+         out.cells.clear();
          if (v == "chosen") {
-           w.blocks = TimeRunWords::Blocks::Chosen;
+           out.blocks = OutputWords::Blocks::Chosen;
            return true;
          }
          if (v == "all") {
-           w.blocks = TimeRunWords::Blocks::All;
+           out.blocks = OutputWords::Blocks::All;
            return true;
          }
-         w.blocks = TimeRunWords::Blocks::Cells;
-         return ParseCellListText(v, w.cells);
+         out.blocks = OutputWords::Blocks::Cells;
+         return ParseCellListText(v, out.cells);
        }},
       {"--end",
        [&w](const std::string& v) {
@@ -87,7 +88,7 @@ int ApplyTimeRunWords(const TimeRunWords& w, const std::string& command, Diagram
     sim.externalFileName = w.external;
     sim.externalNamePreset = true;
   }
-  for (const CellRef& c : w.cells) {
+  for (const CellRef& c : w.outputs.cells) {
     if (!ValidCell(c.col, c.row) || !IsSimulatedKind(Element(g, c.col, c.row).kind)) {
       SayFor(command, "Kein Block in Spalte " + std::to_string(c.col) + ", Zeile " + std::to_string(c.row) + "!");
       return kExitUsage;

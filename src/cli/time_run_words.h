@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "cli/command_words.h"
+#include "simulation/run_loop.h"
 
 namespace tavo {
 
 struct SimulationState;
 
 struct TimeRunWords {
-  enum class Blocks { Chosen, All, Cells } blocks = Blocks::Chosen;
-  std::vector<CellRef> cells;
+  OutputWords outputs;
   bool haveEnd = false, haveDt = false;
   double end = 0, dt = 0;
   bool haveExternal = false;

@@ -3,6 +3,7 @@
 #include "screens/real_time_loop.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "device/input_state.h"
@@ -12,6 +13,7 @@
 #include "plot/tick_scaling.h"
 #include "view/time_plot.h"
 #include "simulation/converter_layer.h"
+#include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
@@ -170,12 +172,11 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   Device& d = app.dev;
   SimulationState& sim = app.sim;
   const Diagram& g = app.diagram;
-  // 4.1 to 4.3
-  sim.SimTime += g.IterationInterval;
+  // 4.1 to 4.3: a real-time run has no end time and plots whatever its outputs do.
   if (sim.ConverterCycle) ++run.converterSteps;
   {
     WindowRun windowRun(app);
-    SimulationStep(windowRun.ctx);
+    AdvanceRun(windowRun.ctx, std::numeric_limits<double>::infinity());
   }
   ++run.steps;
   if (sim.ConverterFault) return false;

@@ -18,6 +18,7 @@
 #include "view/time_plot.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
+#include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
 #include "text/cp1252_text.h"
 #include "ui/run_messages.h"
@@ -173,14 +174,12 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   }
 
   // 8
-  const double dt = app.diagram.IterationInterval;
   bool stop = false;
   do {
-    t += dt;
-    sim.SimTime = t;
-    SimulationStep(windowRun.ctx);
+    const StepResult step = AdvanceRun(windowRun.ctx, endTime);
+    t = sim.SimTime;
     ++result.steps;
-    if (!sim.SimOK) {
+    if (step.outcome == StepOutcome::Failed) {
       // The step's updates were skipped; a run without its signal cannot go on.
       result.end = TimeLoopEnd::Failed;
       stop = true;
@@ -189,7 +188,8 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
       int32_t output = 0;
       for (int32_t b = 1; b <= run.blockCount; ++b) {
         const long double out = run.BlockOutput[b];
-        if (OutputOutOfRange(out) && !unstable) {
+        // The box comes where the step finds the output; the later blocks are still drawn.
+        if (b == step.unstableBlock) {
           ReportInstability(windowRun.ctx);
           unstable = true;
         }
@@ -231,7 +231,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
       } else if (clicked) {
         result.end = TimeLoopEnd::Stopped;
         stop = true;
-      } else if (!(t <= endTime)) {
+      } else if (step.outcome == StepOutcome::Ended) {
         result.end = TimeLoopEnd::Complete;
         stop = true;
       }

@@ -148,22 +148,10 @@ std::string OutputsCaption(App& app) {
 // the colour choice. The frame style is the curve's style, as the window's choice leaves it.
 bool ChoosePlottedBlocks(App& app, const PlotOptions& o) {
   SimulationRun& run = *app.sim.run;
-  bool any = false;
-  for (int32_t b = 1; b <= run.blockCount; ++b) {
-    const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    ElementCell& cell = Element(app.diagram, col, row);
-    bool chosen = false;
-    switch (o.run.blocks) {
-      case TimeRunWords::Blocks::Chosen: chosen = cell.plotSelected != 0; break;
-      case TimeRunWords::Blocks::All: chosen = true; break;
-      case TimeRunWords::Blocks::Cells:
-        for (const CellRef& c : o.run.cells) chosen = chosen || (c.col == col && c.row == row);
-        break;
-    }
-    run.OutputChosen[b] = chosen ? 1 : 0;
-    if (!chosen) continue;
-    any = true;
-    if (o.run.blocks != TimeRunWords::Blocks::Chosen) {
+  const std::vector<int32_t> chosen = ChooseOutputsByWords(app.diagram, run, o.run.outputs, false);
+  for (int32_t b : chosen) {
+    ElementCell& cell = Element(app.diagram, run.BlockCell[b][0], run.BlockCell[b][1]);
+    if (o.run.outputs.blocks != OutputWords::Blocks::Chosen) {
       cell.plotLineStyle = 0;
       cell.plotThickness = 3;
       cell.plotColor = 10;
@@ -172,7 +160,7 @@ bool ChoosePlottedBlocks(App& app, const PlotOptions& o) {
     cell.frameThickness = cell.plotThickness;
     cell.frameColor = cell.plotColor;
   }
-  return any;
+  return !chosen.empty();
 }
 
 }  // namespace
