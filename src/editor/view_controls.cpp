@@ -134,7 +134,9 @@ void ZoomInput(App& app) {
   OutTextXY(d, o, 125, " neuer Faktor : ");
   InputLine(app, o + 128, 125, 6, 'R', current);
   const double value = ZoomEntryValue(app.shell.InputResult);
-  if (value >= 1 && value <= 5) {
+  if (app.shell.InputCancelled) {
+    // Esc, a click or the close request: the old factor stays, without a message.
+  } else if (value >= 1 && value <= 5) {
     app.view.ZoomFactor = value;
   } else {
     // The message replaces the whole input line.

@@ -43,6 +43,7 @@ struct ShellState {
   // The application's current colour indices (what SetDrawColor and SetBackColor last got from it).
   int16_t drawColorIndex = 15, backColorIndex = 0;
   std::string InputResult;
+  bool InputCancelled = false;  // the last InputLine was left by Esc, a click or a close request
 };
 
 // The pull-down menus: four menus of ten item slots, of which the first count are shown.

@@ -135,15 +135,49 @@ std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, con
     SetDrawColor(d, app.shell.drawColorIndex);
     DrawLine(d, l - 2, y + 2, l + charW + 2, y + 2);
     ProcessEvents(d);
-    uint8_t key;
-    do {
+    uint8_t key = 0;
+    bool cancelled = false, invert = false;
+    for (;;) {
+      // Waits for a key, a click or the window's close request.
+      while (!KeyPressed(d.input) && !d.input.closeRequested && d.input.mouse.pressLatch == ButtonNone)
+        ProcessEvents(d);
+      if (d.input.closeRequested) {
+        cancelled = true;
+        break;
+      }
+      if (d.input.mouse.pressLatch != ButtonNone) {
+        // The click ends the entry and goes no further.
+        while (d.input.mouse.button != ButtonNone && !d.input.closeRequested) ProcessEvents(d);
+        int32_t cx = 0, cy = 0;
+        TakeMouseButton(d.input, cx, cy);
+        cancelled = true;
+        break;
+      }
       key = ReadKey(d.input, *d.host);
-    } while (!Accepted(kind, key));
+      if (key == 27) {
+        cancelled = true;
+        break;
+      }
+      if (key == 9) {
+        invert = true;
+        break;
+      }
+      if (Accepted(kind, key)) break;
+    }
     SetDrawColor(d, app.shell.backColorIndex);
     DrawLine(d, l - 2, y + 2, l + charW + 2, y + 2);
     SetDrawColor(d, app.shell.drawColorIndex);
-    // After a close request every key reads as 0: end the editing with the text as it stands.
-    if (d.input.closeRequested) break;
+    if (cancelled) {
+      text = initial.substr(0, n);
+      text.resize(n, ' ');
+      app.shell.InputResult = text;
+      app.shell.InputCancelled = true;
+      return text;
+    }
+    if (invert) {
+      if (app.shell.screenInversionEnabled) InvertScreen(app);
+      continue;
+    }
 
     std::string old = text;
     if (key == 13) {
@@ -177,6 +211,7 @@ std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, con
     }
   }
   app.shell.InputResult = text;
+  app.shell.InputCancelled = false;
   return text;
 }
 

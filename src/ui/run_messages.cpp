@@ -93,7 +93,7 @@ bool WindowRunEvents::askExternalFileName(std::string& name) {
   OutTextXY(d, x1 + 3, 33, "Dateiname");
   name = InputLine(app_, x1 + 12, 43, 10, 'S', ".dta");
   RestoreRegion(d, x1, 0, 0, 0);
-  return true;
+  return !app_.shell.InputCancelled;  // Esc: no file named
 }
 
 uint8_t DeviceConverterPorts::read(uint16_t port) { return ReadConverterPort(app_.dev, port); }

@@ -135,6 +135,57 @@ TEST_F(ZoomDialogTest, AcceptsFactorsFromOneToFiveAndRefusesTheRest) {
   EXPECT_FALSE(app->dev.st.region.present);
 }
 
+// Esc, a click or the window's close request leave the entry at once: the old factor stays and no
+// refusal is shown (that would take two seconds).
+TEST_F(ZoomDialogTest, EscAClickOrTheCloseRequestLeaveTheOldFactor) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedHost&)> leave;
+  } cases[] = {
+      {"Esc", [](ScriptedHost& h) { h.typeChar(27); }},
+      {"Esc after typing", [](ScriptedHost& h) { h.type("4").typeChar(27); }},
+      {"left click", [](ScriptedHost& h) { h.click(600, 600); }},
+      {"right click", [](ScriptedHost& h) { h.type("3").rightClick(600, 600); }},
+      {"click on the quit box", [](ScriptedHost& h) { h.click(8, 8); }},
+      {"close request", [](ScriptedHost& h) { h.closeBox(); }},
+  };
+  v().ZoomFactor = 2.5;
+  RedrawView(*app, 0);
+  const QImage before = screen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    v().ZoomFactor = 2.5;
+    app->dev.input.closeRequested = false;
+    host.idle(20);
+    c.leave(host);
+    const uint32_t start = host.tickCount();
+    ZoomInput(*app);
+    EXPECT_DOUBLE_EQ(v().ZoomFactor, 2.5);
+    EXPECT_TRUE(app->shell.InputCancelled);
+    EXPECT_LT(host.tickCount() - start, 2000u);
+    EXPECT_FALSE(app->dev.st.region.present);
+    EXPECT_LE(host.pending(), 1u);  // at most the release of the last key
+    EXPECT_TRUE(screen() == before) << "the view is drawn as it was";
+  }
+  app->dev.input.closeRequested = false;
+}
+
+TEST_F(ZoomDialogTest, TabInvertsTheScreenAndTheEntryGoesOn) {
+  app->shell.screenInversionEnabled = true;
+  RedrawView(*app, 0);
+  const int32_t x = 5, y = maxY() - 5;  // a corner far from the box
+  const uint32_t normal = screen().pixel(x, y) & 0xFFFFFF;
+  uint32_t inverted = normal;
+  host.idle(20);
+  for (int i = 0; i < 6; ++i) host.key(HostKey::Delete);
+  host.typeChar('\t').idle(50).call([&] { inverted = screen().pixel(x, y) & 0xFFFFFF; });
+  host.type("3").typeChar('\r');
+  ZoomInput(*app);
+  EXPECT_EQ(inverted, ~normal & 0xFFFFFF);
+  EXPECT_DOUBLE_EQ(v().ZoomFactor, 3.0);
+  EXPECT_FALSE(app->shell.InputCancelled);
+}
+
 TEST_F(ZoomDialogTest, RefusalShowsItsMessageForTwoSeconds) {
   RedrawView(*app, 0);
   const int o = maxX() / 2 - 120 + 25;
