@@ -136,13 +136,13 @@ std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, con
     DrawLine(d, l - 2, y + 2, l + charW + 2, y + 2);
     ProcessEvents(d);
     uint8_t key = 0;
-    bool cancelled = false, invert = false;
+    bool cancelled = false, invert = false, closed = false;
     for (;;) {
       // Waits for a key, a click or the window's close request.
       while (!KeyPressed(d.input) && !d.input.closeRequested && d.input.mouse.pressLatch == ButtonNone)
         ProcessEvents(d);
       if (d.input.closeRequested) {
-        cancelled = true;
+        closed = true;
         break;
       }
       if (d.input.mouse.pressLatch != ButtonNone) {
@@ -167,9 +167,12 @@ std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, con
     SetDrawColor(d, app.shell.backColorIndex);
     DrawLine(d, l - 2, y + 2, l + charW + 2, y + 2);
     SetDrawColor(d, app.shell.drawColorIndex);
-    if (cancelled) {
-      text = initial.substr(0, n);
-      text.resize(n, ' ');
+    if (cancelled || closed) {
+      // After a close request every key reads as 0: the text stays as it stands.
+      if (cancelled) {
+        text = initial.substr(0, n);
+        text.resize(n, ' ');
+      }
       app.shell.InputResult = text;
       app.shell.InputCancelled = true;
       return text;

@@ -14,9 +14,10 @@ void InfoBox(App& app, const std::string& message);
 // given, stands above the question.
 bool YesNoBox(App& app, const std::string& question, const std::string& firstLine = "");
 // A one-line editor of exactly length characters; kind 'I' integer, 'R' real, 'S' string.
-// Returns the text (also kept in app.shell.InputResult), padded with blanks. Esc, a mouse click
-// or the window's close request leave it with the initial text and set app.shell.InputCancelled;
-// Tab inverts the screen, when that is enabled, and the editing goes on.
+// Returns the text (also kept in app.shell.InputResult), padded with blanks. Esc or a mouse click
+// leave it with the initial text, the window's close request with the text as it stands; both
+// set app.shell.InputCancelled. Tab inverts the screen, when that is enabled, and the editing
+// goes on.
 std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, const std::string& text);
 void ClearBox(App& app, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void WaitClick(App& app);
