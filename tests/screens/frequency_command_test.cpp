@@ -103,6 +103,7 @@ struct IncompleteCase {
   bool markInput, markOutput, unmarkInput, cancel;
   int messages;
 };
+void PrintTo(const IncompleteCase& c, std::ostream* os) { *os << c.name; }
 
 class IncompletePathTest : public FrequencyCommandTest, public ::testing::WithParamInterface<IncompleteCase> {};
 
@@ -263,6 +264,7 @@ struct PanelCase {
   const char* unit;
   const char* count;
 };
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
 class PanelControlsTest : public FrequencyCommandTest, public ::testing::WithParamInterface<PanelCase> {};
 

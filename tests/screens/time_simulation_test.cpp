@@ -8,6 +8,7 @@
 #include "view/time_loop.h"
 #include "screens_fixture.h"
 #include "simulation/simulation_driver.h"
+#include "support/stable_names.h"
 
 namespace tavo {
 namespace {
@@ -206,6 +207,8 @@ const PathCase kPaths[] = {
      "", true},
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 struct PathTest : SessionTest, ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(PathTest, SaysWhatItMustAndGivesTheScreenBack) {
@@ -221,6 +224,10 @@ TEST_P(PathTest, SaysWhatItMustAndGivesTheScreenBack) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+
+TEST(StableNames, NoParameterIsNamedByItsBytes) {
+  EXPECT_EQ(TestsNamedByTheirBytes(), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace tavo
