@@ -214,15 +214,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
         }
       }
     }
-    if (!stop && t > windowEnd) {
-      pacing.BeforeNextWindow();
-      ClearViewPort(d);
-      windowStart += axisRange;
-      windowEnd += axisRange;
-      SetDrawColor(d, app.shell.drawColorIndex);
-      SetWindowFrame(app, *s, windowStart, windowEnd);
-      DrawLegend(app, s->plot, mirror);
-    }
+    // The step that ends the run keeps its window, so the last screen shows the last segments.
     const bool clicked = pacing.PollStop();
     if (!stop) {
       if (unstable) {
@@ -234,6 +226,21 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
       } else if (step.outcome == StepOutcome::Ended) {
         result.end = TimeLoopEnd::Complete;
         stop = true;
+      }
+    }
+    if (!stop && t > windowEnd) {
+      pacing.BeforeNextWindow();
+      // A click during the pause stops the run on the full window.
+      if (pacing.PollStop()) {
+        result.end = TimeLoopEnd::Stopped;
+        stop = true;
+      } else {
+        ClearViewPort(d);
+        windowStart += axisRange;
+        windowEnd += axisRange;
+        SetDrawColor(d, app.shell.drawColorIndex);
+        SetWindowFrame(app, *s, windowStart, windowEnd);
+        DrawLegend(app, s->plot, mirror);
       }
     }
   } while (!stop);

@@ -16,11 +16,17 @@ class RecordingPacing : public TimeLoopPacing {
  public:
   explicit RecordingPacing(ScriptedHost& host) : host_(host) {}
   void BeforeNextWindow() override { ++windows; }
-  bool PollStop() override { return false; }
-  void PlotFinished() override { final = host_.surface().copy(); }
+  // A click in the pause before window clickAfterWindows + 1, when that is set.
+  bool PollStop() override { return clickAfterWindows > 0 && windows >= clickAfterWindows; }
+  void PlotFinished() override {
+    final = host_.surface().copy();
+    finalOrigin = layer->frame.xOrigin;
+  }
   std::string ScriptName() override { return {}; }
   int windows = 0;
+  int clickAfterWindows = 0;
   QImage final;
+  float finalOrigin = -1;
 
  private:
   ScriptedHost& host_;
@@ -73,6 +79,43 @@ TEST_F(TimeLoopTest, WindowMovesEachTimeTPassesItsEndAndTheCurveGoesOn) {
   EXPECT_TRUE(redInColumn(0.005f));
   EXPECT_TRUE(redInColumn(0.3f));
   EXPECT_FALSE(redInColumn(0.5f));  // after the end time
+}
+
+// The step that ends a run (the end time, a click during the pause between windows) leaves the
+// window where it is: the last screen shows the window the last segments were drawn in.
+TEST_F(TimeLoopTest, TheLastScreenShowsTheWindowOfTheLastSegments) {
+  struct Case {
+    const char* name;
+    double endTime, range;
+    int clickAfterWindows;
+    TimeLoopEnd end;
+    int windows;
+    float origin;
+  } cases[] = {
+      {"end time equals the time axis", 1.0, 1.0, 0, TimeLoopEnd::Complete, 0, 0},
+      {"end time a multiple of the time axis", 1.0, 0.5, 0, TimeLoopEnd::Complete, 1, 0.5f},
+      {"end time inside a window", 1.0, 0.3, 0, TimeLoopEnd::Complete, 3, 0.9f},
+      {"click in the first pause", 1.0, 0.3, 1, TimeLoopEnd::Stopped, 1, 0},
+      {"click in the second pause", 1.0, 0.3, 2, TimeLoopEnd::Stopped, 2, 0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g().EndTime = c.endTime;
+    g().TimeAxisRange = c.range;
+    RecordingPacing pacing(host);
+    pacing.clickAfterWindows = c.clickAfterWindows;
+    const TimeLoopResult r = plot(pacing);
+    ClearRunNumbers(*app);
+    FinishRun(*app);
+    EXPECT_EQ(r.end, c.end);
+    EXPECT_EQ(pacing.windows, c.windows);
+    EXPECT_NEAR(pacing.finalOrigin, c.origin, 1e-4);
+    // The curve is on the last screen.
+    long red = 0;
+    for (int y = 0; y < pacing.final.height(); ++y)
+      for (int x = 0; x < pacing.final.width(); ++x) red += (pacing.final.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_GT(red, 100);
+  }
 }
 
 TEST_F(TimeLoopTest, TimeAxisThatCannotBePlottedIsRefused) {
