@@ -70,7 +70,7 @@ PanelCaptions PanelCaptionsFor(AnalysisMode mode, float factor) {
   const char* unit = angular ? "1/s" : "Hz";
   c.lowerFreqUnit = c.upperFreqUnit = c.sigmaLeftUnit = c.sigmaRightUnit = unit;
   // The sweep counts intervals between the bounds, the surface points on each axis. \xF6 is o-umlaut.
-  c.pointCount = mode == AnalysisMode::Surface ? "Anzahl der St\xFCtzstellen je Achse:" : "Anzahl der Frequenzintervalle:";
+  c.pointCount = "Anzahl der St\xFCtzstellen je Achse:";  // the panel's one caption for both modes
   c.poleLimit = "Maximal dargestellte Polh\xF6he:";
   return c;
 }

@@ -83,10 +83,14 @@ void ClickBlock(App& app, PathState& s, const CellRef& ref) {
     cell.plotSelected = 0;
     const int16_t was = cell.frameColor;
     RedrawBlockFrame(app, ref.col, ref.row, 0, 3, app.shell.drawColorIndex);
-    if (was == kInputMarkColour) {
+    // A block that holds both roles gives up both: no role stays on a block shown unmarked.
+    const bool both = s.inputMarked && s.outputMarked && s.path.input.col == s.path.output.col &&
+                      s.path.input.row == s.path.output.row;
+    if (was == kInputMarkColour || both) {
       s.path.input = CellRef{};
       s.inputMarked = false;
-    } else {
+    }
+    if (was != kInputMarkColour || both) {
       s.path.output = CellRef{};
       s.outputMarked = false;
     }
@@ -143,9 +147,9 @@ TransferPath ChooseTransferPath(App& app) {
   if (previousIn.col != 0 && ValidCell(previousIn.col, previousIn.row) &&
       HoldsBlock(Element(g, previousIn.col, previousIn.row)))
     Mark(app, s, previousIn, kInputMarkColour);
-  // One block can only hold one role when it is marked here.
+  // A file may name one block for both roles: it is offered with both, and shows green.
   if (previousOut.col != 0 && ValidCell(previousOut.col, previousOut.row) &&
-      HoldsBlock(Element(g, previousOut.col, previousOut.row)) && !Element(g, previousOut.col, previousOut.row).plotSelected)
+      HoldsBlock(Element(g, previousOut.col, previousOut.row)))
     Mark(app, s, previousOut, kOutputMarkColour);
   s.colour = kInputMarkColour;
   SetFillStyle(d, fillPattern, fillColour);
@@ -188,10 +192,9 @@ TransferPath ChooseTransferPath(App& app) {
 
   g.FreqInputCell = s.path.input;
   g.FreqOutputCell = s.path.output;
-  if (!cancelled && !(s.inputMarked && s.outputMarked)) {
-    cancelled = true;
-    InfoBox(app, kIncompletePathMessage);
-  }
+  // Also "Abbruch" says so; a close request asks nothing more.
+  if (!(s.inputMarked && s.outputMarked) && !d.input.closeRequested) InfoBox(app, kIncompletePathMessage);
+  if (!(s.inputMarked && s.outputMarked)) cancelled = true;
   SetDrawColor(d, drawColour);
   SetFillStyle(d, fillPattern, fillColour);
 

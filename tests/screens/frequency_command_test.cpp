@@ -98,6 +98,33 @@ TEST_F(FrequencyCommandTest, MarksInputAndOutputAndWritesTheDiagram) {
   EXPECT_GT(colours(2), 1u);
 }
 
+// A file that names one block for both roles has both offered again; unmarking the block drops both.
+TEST_F(FrequencyCommandTest, OneBlockForBothRolesIsOfferedWithBoth) {
+  struct Case {
+    const char* name;
+    bool unmark;
+    bool ok;
+    int messages;
+  } cases[] = {{"as it was", false, true, 0}, {"unmarked", true, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InFolder in("freqsame");
+    host.printed.clear();
+    g().FreqInputCell = g().FreqOutputCell = CellRef{2, 1};
+    if (c.unmark) clickCell(2, 1);
+    clickDraw();
+    const TransferPath path = ChooseTransferPath(*app);
+    EXPECT_EQ(path.ok, c.ok);
+    EXPECT_EQ(printedCount("vollst\xE4ndig markiert"), c.messages);
+    EXPECT_EQ(g().FreqInputCell.col, c.ok ? 2 : 0);
+    EXPECT_EQ(g().FreqOutputCell.col, c.ok ? 2 : 0);
+    EXPECT_EQ(Element(g(), 2, 1).plotSelected, c.ok ? 1 : 0);
+    if (c.ok) {
+      EXPECT_EQ(Element(g(), 2, 1).frameColor, kOutputMarkColour);
+    }
+  }
+}
+
 struct IncompleteCase {
   const char* name;
   bool markInput, markOutput, unmarkInput, cancel;
@@ -141,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncompletePathTest,
                          ::testing::Values(IncompleteCase{"OnlyInput", true, false, false, false, 1},
                                            IncompleteCase{"InputUnmarked", true, true, true, false, 1},
                                            IncompleteCase{"NothingMarked", false, false, false, false, 1},
-                                           IncompleteCase{"Cancelled", true, true, false, true, 0}),
+                                           IncompleteCase{"Cancelled", true, true, false, true, 0},
+                                           IncompleteCase{"CancelledWithOnlyInput", true, false, false, true, 1},
+                                           IncompleteCase{"CancelledWithNothing", false, false, false, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrequencyCommandTest, PreviousPathIsOfferedAgain) {
@@ -301,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PanelControlsTest,
     ::testing::Values(PanelCase{"LocusHz", AnalysisMode::Locus, 6.2831855f,
                                 "Ortskurve des Frequenzgangs und Bode-Diagramm", "Untere Frequenz:", "Hz",
-                                "Anzahl der Frequenzintervalle:"},
+                                "Anzahl der St\xFCtzstellen je Achse:"},
                       PanelCase{"LocusRad", AnalysisMode::Locus, 1.0f, "Ortskurve des Frequenzgangs und Bode-Diagramm",
-                                "Untere Kreisfrequenz:", "1/s", "Anzahl der Frequenzintervalle:"},
+                                "Untere Kreisfrequenz:", "1/s", "Anzahl der St\xFCtzstellen je Achse:"},
                       PanelCase{"SurfaceHz", AnalysisMode::Surface, 6.2831855f, "3D-Darstellung von  |G(s + jw)|",
                                 "Untere Frequenz:", "Hz", "Anzahl der St\xFCtzstellen je Achse:"},
                       PanelCase{"SurfaceRad", AnalysisMode::Surface, 1.0f, "3D-Darstellung von  |G(s + jw)|",
