@@ -1,5 +1,5 @@
-// The frequency sweep: 5001 points of a small control loop and of the largest model the builder
-// allows (59 elements, 60 unknowns).
+// The frequency sweep: 5001 points of a small control loop (one thread, all cores, with the
+// derived values) and of the largest model the builder allows (59 elements, 60 unknowns).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,11 +68,11 @@ std::unique_ptr<FrequencyModel> LargestChain() {
   return ModelOf(*g);
 }
 
-void RunSweep(benchmark::State& state, const FrequencyModel& model) {
+void RunSweep(benchmark::State& state, const FrequencyModel& model, int32_t threads = 1) {
   auto storage = std::make_unique<SweepStorage>();
   auto table = std::make_unique<ResponseTable>();
   for (auto _ : state) {
-    Sweep(model, 6.2831855f, 5000, *storage, *table, nullptr);
+    Sweep(model, 6.2831855f, 5000, *storage, *table, nullptr, threads);
     benchmark::DoNotOptimize(table->points[2500].re);
   }
 }
@@ -97,6 +97,29 @@ void BM_SweepSmallLoop(benchmark::State& state) {
   RunSweep(state, *model);
 }
 BENCHMARK(BM_SweepSmallLoop)->Unit(benchmark::kMicrosecond);
+
+// The same sweep shared among as many threads as it chooses (wall time).
+void BM_SweepSmallLoopAllCores(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model || model->BlockCount != 4) return state.SkipWithError("model not built");
+  RunSweep(state, *model, 0);
+}
+BENCHMARK(BM_SweepSmallLoopAllCores)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Sweep and derived values, as the command line and the window run them one after the other.
+void BM_SweepAndDerivedSmallLoop(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model) return state.SkipWithError("model not built");
+  auto storage = std::make_unique<SweepStorage>();
+  auto table = std::make_unique<ResponseTable>();
+  PlotRanges ranges;
+  for (auto _ : state) {
+    Sweep(*model, 6.2831855f, 5000, *storage, *table, nullptr, static_cast<int32_t>(state.range(0)));
+    DerivedValues(*table, 5000, ranges);
+    benchmark::DoNotOptimize(ranges.DbMax);
+  }
+}
+BENCHMARK(BM_SweepAndDerivedSmallLoop)->Arg(1)->Arg(0)->ArgNames({"threads"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SweepValuesOnlySmallLoop(benchmark::State& state) {
   auto model = SmallLoop();

@@ -1,8 +1,12 @@
 #include "frequency/frequency_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace tavo {
 
@@ -36,15 +40,12 @@ std::string SweepValueCaption(float re, float im) {
   return buf;
 }
 
-bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& storage, ResponseTable& table,
-           const SweepProgressFn& progress) {
-  if (n < 1 || n > kMaxPointCount) return false;
-  const long double lower = static_cast<long double>(model.StartFrequency) * factor;
-  const long double upper = static_cast<long double>(model.EndFrequency) * factor;
-  if (!(lower > 0) || !(upper > 0) || !std::isfinite(lower) || !std::isfinite(upper)) return false;
-  const long double l0 = Log10(lower), l1 = Log10(upper);
-  table.undefinedCount = 0;
-  for (int32_t k = 0; k <= n; ++k) {
+namespace {
+
+// Points [from, to) of the table; each depends on its k alone.
+void SweepPoints(const FrequencyModel& model, long double l0, long double l1, int32_t n, int32_t from, int32_t to,
+                 SweepStorage& storage, ResponseTable& table) {
+  for (int32_t k = from; k < to; ++k) {
     const long double omega = Pow10((l1 - l0) * k / n + l0);
     const ComplexValue g = SweepValue(model, storage, omega);
     ResponsePoint& p = table.points[k];
@@ -53,16 +54,62 @@ bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& s
     if (p.defined) {
       p.re = static_cast<float>(g.re);
       p.im = static_cast<float>(g.im);
-    } else {
-      ++table.undefinedCount;
     }
     p.omega = static_cast<float>(omega);
-    if (k % 20 == 0 && progress) {
-      char index[16];
-      std::snprintf(index, sizeof index, "%6d", k);
-      progress(index, SweepValueCaption(p.re, p.im));
-    }
   }
+}
+
+void ReportSweepProgress(const ResponseTable& table, int32_t from, int32_t to, const SweepProgressFn& progress) {
+  for (int32_t k = from; k < to; ++k) {
+    if (k % 20 != 0) continue;
+    const ResponsePoint& p = table.points[k];
+    char index[16];
+    std::snprintf(index, sizeof index, "%6d", k);
+    progress(index, SweepValueCaption(p.re, p.im));
+  }
+}
+
+}  // namespace
+
+int32_t SweepThreadCount(int32_t points) {
+  if (points < kSweepPointsForThreads) return 1;
+  const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(points / kSweepPointsPerThread, 1, cores);
+}
+
+bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& storage, ResponseTable& table,
+           const SweepProgressFn& progress, int32_t threads) {
+  if (n < 1 || n > kMaxPointCount) return false;
+  const long double lower = static_cast<long double>(model.StartFrequency) * factor;
+  const long double upper = static_cast<long double>(model.EndFrequency) * factor;
+  if (!(lower > 0) || !(upper > 0) || !std::isfinite(lower) || !std::isfinite(upper)) return false;
+  const long double l0 = Log10(lower), l1 = Log10(upper);
+  const int32_t points = n + 1;
+  const int32_t workers = std::clamp(threads > 0 ? threads : SweepThreadCount(points), 1, points);
+  if (workers == 1) {
+    // On one thread the progress follows the points as they are computed.
+    for (int32_t k = 0; k < points; k += 20) {
+      const int32_t to = std::min(points, k + 20);
+      SweepPoints(model, l0, l1, n, k, to, storage, table);
+      if (progress) ReportSweepProgress(table, k, k + 1, progress);
+    }
+  } else {
+    // Contiguous shares, each with storage of its own; the caller takes the first.
+    auto share = [&](int32_t t) { return static_cast<int32_t>(static_cast<int64_t>(points) * t / workers); };
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(workers - 1));
+    for (int32_t t = 1; t < workers; ++t)
+      helpers.emplace_back([&, t] {
+        auto own = std::make_unique<SweepStorage>();
+        SweepPoints(model, l0, l1, n, share(t), share(t + 1), *own, table);
+      });
+    SweepPoints(model, l0, l1, n, 0, share(1), storage, table);
+    for (std::thread& h : helpers) h.join();
+    if (progress) ReportSweepProgress(table, 0, points, progress);
+  }
+  table.undefinedCount = 0;
+  for (int32_t k = 0; k < points; ++k)
+    if (!table.points[k].defined) ++table.undefinedCount;
   table.LastPointIndex = n;
   return true;
 }

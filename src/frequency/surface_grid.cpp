@@ -22,6 +22,10 @@ namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the records hold x87 80-bit reals");
 
+// Points a helper thread must have to be worth starting: some milliseconds of solving, far more
+// than the start of a thread costs.
+constexpr int64_t kPointsPerThread = 1 << 15;
+
 // About a quarter of a million points per round of the threads: the buffers stay small for the
 // largest grids while every round has enough rows to share.
 constexpr int64_t kPointsPerRound = 1 << 18;
@@ -305,6 +309,11 @@ long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& st
   return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;
 }
 
+int32_t GridThreadCount(int64_t points) {
+  const int64_t cores = std::max<int64_t>(1, std::thread::hardware_concurrency());
+  return static_cast<int32_t>(std::clamp<int64_t>(points / kPointsPerThread, 1, cores));
+}
+
 bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
                  int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
   const int32_t n = request.n;
@@ -331,7 +340,7 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
   const bool withProgress = static_cast<bool>(progress);
 
   int32_t roundRows = static_cast<int32_t>(std::clamp<int64_t>(kPointsPerRound / n, 1, n));
-  int32_t threads = request.threads > 0 ? request.threads : static_cast<int32_t>(std::thread::hardware_concurrency());
+  int32_t threads = request.threads > 0 ? request.threads : GridThreadCount(static_cast<int64_t>(n) * n);
   threads = std::clamp(threads, 1, roundRows);
   // One thread writes each row as it is done, through one reused buffer.
   if (threads == 1) roundRows = 1;

@@ -63,8 +63,12 @@ struct SurfaceGridRequest {
   int32_t n = 25;               // points per axis, at least 2
   long double unitFactor = 6.2831855f;
   long double poleLimit = 2.0L;
-  int32_t threads = 1;  // 0: every core
+  int32_t threads = 1;  // 0: as many as the work is worth (GridThreadCount)
 };
+
+// Threads for a grid of this many points: one per 32768 points, at most one per core; a small grid
+// is computed on the caller's thread alone.
+int32_t GridThreadCount(int64_t points);
 
 // The grid's two files. Each is written under a unique temporary name beside its target and takes
 // the name when it is complete; Normalize writes a new binary file in the same way. The binary file

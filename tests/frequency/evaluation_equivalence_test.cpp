@@ -206,12 +206,14 @@ void ExpectSameTables(const SweepRun& a, const SweepRun& b, int32_t n, const std
   for (size_t k = 0; k < 8; ++k) ASSERT_TRUE(SameBits(x[k], y[k])) << what << " range " << k;
 }
 
-void ExpectSameSweep(const FrequencyModel& m, int32_t n, const std::string& what) {
+// threads 0: as many as the sweep chooses (several from 1000 points on).
+void ExpectSameSweep(const FrequencyModel& m, int32_t n, const std::string& what, int32_t threads = 0) {
   SweepRun fast, plain;
   auto fastStorage = std::make_unique<SweepStorage>();
   auto plainStorage = std::make_unique<reference::SweepStorage>();
-  fast.ok = Sweep(m, 6.2831855f, n, *fastStorage, *fast.table,
-                  [&](const std::string& a, const std::string& b) { fast.progress.emplace_back(a, b); });
+  fast.ok = Sweep(
+      m, 6.2831855f, n, *fastStorage, *fast.table,
+      [&](const std::string& a, const std::string& b) { fast.progress.emplace_back(a, b); }, threads);
   plain.ok = reference::Sweep(m, 6.2831855f, n, *plainStorage, *plain.table,
                               [&](const std::string& a, const std::string& b) { plain.progress.emplace_back(a, b); });
   if (fast.ok) DerivedValues(*fast.table, n, fast.ranges);
@@ -253,6 +255,8 @@ TEST(EvaluationEquivalence, FixedModelsGiveTheSameBits) {
     ExpectSameSweepValues(models[k], d, what);
     ExpectSamePointValues(models[k], d, what);
     ExpectSameSweep(models[k], 5000, what);
+    ExpectSameSweep(models[k], 5000, what + " on one thread", 1);
+    ExpectSameSweep(models[k], 1000, what + " on three threads", 3);
   }
 }
 
