@@ -30,7 +30,8 @@ struct ExampleCase {
 };
 void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
 
-// At 0.01 Hz every loop with integral action and every unit lag passes the set point (0 dB), the
+// At 0.01 Hz every loop with integral action and every unit lag passes the set point (0 dB), the P
+// loop with loop gain 2 passes 2 / 3 of it (-3.52 dB), the
 // open loop has the controller's gain 4 (12.04 dB), and the band-pass (centre 0.5 Hz, width 0.2 Hz)
 // passes 0.2 * 0.01 / 0.5^2 = 0.008 of it (-41.94 dB).
 const ExampleCase kExamples[] = {
@@ -39,6 +40,7 @@ const ExampleCase kExamples[] = {
     {"bandpass_sinus.dwk", true, -41.94, 0.1},
     {"echtzeit_simkarte.dwk", false, 0, 0},
     {"pt2_schwingung.dwk", true, 0.0, 0.2},
+    {"p_regelkreis.dwk", true, -3.52, 0.1},
     {"offener_kreis.dwk", true, 12.04, 0.1},
     {"totzeit_regelkreis.dwk", true, 0.0, 0.2},
     {"zweipunkt_regler.dwk", false, 0, 0},

@@ -151,6 +151,27 @@ void OscillatingPt2(Diagram& g) {
   g.FreqOutputCell = {5, 3};
 }
 
+// The PI loop's plant under a P controller with gain 2: the loop settles, but a third of the set
+// point stays as lasting control error (1 / (1 + 2)).
+void PControlLoop(Diagram& g) {
+  g.DiagramName = "P-Regelkreis";
+  g.EndTime = 30;
+  g.IterationInterval = 0.01;
+  g.TimeAxisRange = 33;
+  Block(g, 1, 3, KindP, 1, 0, 0, "Sollwert", 1);
+  Signal(g, 1, 3) = SignalCell{SignalStep, 1, 1};
+  g.StepAmplitudeTable[1] = 1;
+  Block(g, 3, 3, KindP, 2, 0, 0, "Stellgr\xF6\xDF" "e", 2);
+  Block(g, 5, 3, KindPT1, 1, 1, 0, "Strecke 1");
+  Block(g, 7, 3, KindPT1, 3, 1, 0, "Regelgr\xF6\xDF" "e", 12);
+  Connect(g, 1, 3, 3, 3, 1);
+  Connect(g, 3, 3, 5, 3, 1);
+  Connect(g, 5, 3, 7, 3, 1);
+  FeedBack(g, 7, 3, 3);
+  g.FreqInputCell = {1, 3};
+  g.FreqOutputCell = {7, 3};
+}
+
 // A P controller and three equal lags without feedback: the open loop, whose locus crosses the
 // negative real axis at -0.5 (gain margin 2) and whose phase margin is about 27 degrees.
 void OpenLoop(Diagram& g) {
@@ -277,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(All, Examples,
                                            Example{"bandpass_sinus.dwk", BandPassSine},
                                            Example{"echtzeit_simkarte.dwk", RealTimeLoop},
                                            Example{"pt2_schwingung.dwk", OscillatingPt2},
+                                           Example{"p_regelkreis.dwk", PControlLoop},
                                            Example{"offener_kreis.dwk", OpenLoop},
                                            Example{"totzeit_regelkreis.dwk", DeadTimeLoop},
                                            Example{"zweipunkt_regler.dwk", TwoPointController},
