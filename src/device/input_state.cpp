@@ -78,6 +78,17 @@ void HandleKeyReleased(InputState& in, uint8_t k) {
 
 void HandleCloseRequest(InputState& in) { in.closeRequested = true; }
 
+void ReleaseHeldKeys(InputState& in) {
+  KeySlot& s = in.keys;
+  s.heldKeys = 0;
+  s.lastPressedKey = 0;
+  s.altHeld = s.altGrHeld = false;
+  if (s.ready) return;
+  // A modifier or a key half typed before the focus moved must not prefix or become the next key.
+  s.ctrlPrefix = false;
+  s.firstCode = s.secondCode = 0;
+}
+
 void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y) {
   MouseInput& m = in.mouse;
   // Positions arrive as unsigned 16-bit values, as the window reports them.

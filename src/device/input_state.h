@@ -53,6 +53,10 @@ void HandleKeyPressed(InputState& in, uint8_t hostKey);
 void HandleCharTyped(InputState& in, uint8_t cp1252Char);
 void HandleKeyReleased(InputState& in, uint8_t hostKey);
 void HandleCloseRequest(InputState& in);
+// The keyboard focus left the program's surface (a field of the settings panel, a dialog, another
+// window): the releases of the keys held now go elsewhere, so they count as released and deliver
+// nothing. A key already delivered stays ready.
+void ReleaseHeldKeys(InputState& in);
 enum class MouseEventKind { LeftPressed, RightPressed, LeftReleased, RightReleased, Moved };
 void HandleMouseEvent(InputState& in, MouseEventKind kind, int x, int y);
 

@@ -54,6 +54,13 @@ void MainLoopStep(App& app) {
   if (LoadDiagramFromCommandLine(app)) ShowLoadedDiagram(app);
 
   do {
+    // The window's close box asks the quit question here, where every loop that it ended returns
+    // to; the request is taken so that the keys work again when the answer is no.
+    if (app.dev.input.closeRequested) {
+      app.dev.input.closeRequested = false;
+      QuitCommand(app);
+      if (s.QuitCode == 45) break;
+    }
     FlushKeys(app);
     uint8_t e = PollInput(app);
     if (m.x != s.prevX || m.y != s.prevY) {

@@ -82,8 +82,18 @@ void MenuBar(App& app, int32_t x, int32_t y) {
   app.shell.PointerKeysRestricted = true;
   int i = first, g = k;
   bool valid = false;
+  // Escape closes the menu without a command, as a click below it does.
+  bool escaped = false;
+  const auto escape = [&escaped](uint8_t code) {
+    if (code == 27) escaped = true;
+    return code == 27;
+  };
   for (;;) {
-    PollInput(app);
+    PollInput(app, escape);
+    if (escaped || d.input.closeRequested) {
+      CloseMenu(app, t);
+      break;
+    }
     const int32_t ih = std::max(1, ItemHeight(app));
     i = MenuAt(m.x);
     g = (m.y - top) / ih + 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/scripted_host.h"
 
 namespace tavo {
@@ -73,6 +75,46 @@ TEST_F(KeyFixture, CtrlPressedAndReleasedIsAPrefixForTheNextKey) {
   stroke(HostKey::Left);
   EXPECT_EQ(ReadKey(in, host), 0);
   EXPECT_EQ(ReadKey(in, host), 115);
+}
+
+// Keys pressed while the program had the focus whose releases went to another widget: once the
+// focus moved, the next keystroke on the surface is delivered as it is, unprefixed.
+TEST_F(KeyFixture, KeysHeldWhenTheFocusMovedDoNotBlockOrPrefixTheNextKey) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> held;
+    uint8_t typed = 0;  // a character that arrived with the last press
+  } const cases[] = {
+      {"Ctrl", {HostKey::Ctrl}},
+      {"Ctrl and A", {HostKey::Ctrl, 'A'}, 1},
+      {"Shift and Home", {HostKey::Shift, HostKey::Home}},
+      {"Alt", {HostKey::Alt}},
+      {"AltGr", {HostKey::Ctrl, HostKey::Alt}},
+      {"Enter", {HostKey::Enter}, 13},
+  };
+  for (const Case& c : cases) {
+    in = InputState{};
+    for (uint8_t k : c.held) press(k);
+    if (c.typed) HandleCharTyped(in, c.typed);
+    ReleaseHeldKeys(in);
+    EXPECT_FALSE(KeyPressed(in)) << c.name;
+    stroke(HostKey::Left);
+    ASSERT_TRUE(KeyPressed(in)) << c.name;
+    EXPECT_EQ(ReadKey(in, host), 0) << c.name;
+    EXPECT_EQ(ReadKey(in, host), 75) << c.name;
+    stroke('J', 'j');
+    EXPECT_EQ(ReadKey(in, host), 'j') << c.name;
+    EXPECT_EQ(in.keys.heldKeys, 0) << c.name;
+  }
+}
+
+// A key delivered before the focus moved is still read.
+TEST_F(KeyFixture, ReleasingHeldKeysKeepsADeliveredKey) {
+  stroke('A', 'a');
+  press(HostKey::Ctrl);
+  ReleaseHeldKeys(in);
+  ASSERT_TRUE(KeyPressed(in));
+  EXPECT_EQ(ReadKey(in, host), 'a');
 }
 
 TEST_F(KeyFixture, LaterKeyOverwritesUnreadOneAndOverlapDeliversLastCharacter) {

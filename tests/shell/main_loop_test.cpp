@@ -68,10 +68,30 @@ TEST_F(ProgramTest, DecliningTheQuitQuestionLeavesTheScreenAsItWas) {
   EXPECT_EQ(differing, 0);
 }
 
-TEST_F(ProgramTest, CloseBoxOnlyRecordsTheRequestAndTheProgramStaysQuittable) {
-  whenRunning().closeBox().idle(100).click(10, 10).idle(20).click(500, 500);
+// The close box asks the quit question; after "no" the keys work as before (Tab inverts the screen)
+// and the program stays quittable.
+TEST_F(ProgramTest, CloseBoxAsksTheQuitQuestionAndTheKeysWorkAfterNo) {
+  const auto questionShown = [&] { return app->dev.st.region.present; };
+  uint32_t before = 0, afterTab = 0;
+  whenRunning().move(300, 300).idle(5).closeBox().until(questionShown).typeChar('n');
+  host.until([&] { return app->shell.QuitCode == 1 && !questionShown(); }).call([&] {
+    before = GetPixel(app->dev, 600, 500);
+  });
+  host.key(HostKey::Tab).idle(50).call([&] { afterTab = GetPixel(app->dev, 600, 500); });
+  host.click(10, 10).until(questionShown).typeChar('j');
   MainProcedure(*app);
-  EXPECT_TRUE(app->dev.input.closeRequested);
+  EXPECT_TRUE(host.mainWindowClosed);
+  EXPECT_EQ(app->shell.QuitCode, 45);
+  EXPECT_FALSE(app->dev.input.closeRequested);
+  EXPECT_EQ(before, 0xFFFFFFu);
+  EXPECT_EQ(afterTab, 0x000000u);
+}
+
+// Answered yes, the question the close box asked ends the program.
+TEST_F(ProgramTest, CloseBoxAndYesEndTheProgram) {
+  whenRunning().closeBox().until([&] { return app->dev.st.region.present; }).typeChar('j');
+  MainProcedure(*app);
+  EXPECT_EQ(app->shell.QuitCode, 45);
   EXPECT_TRUE(host.mainWindowClosed);
 }
 

@@ -57,6 +57,27 @@ TEST_F(MenuTest, MovingSidewaysSwitchesMenusAndAClickBelowClosesWithoutCommand) 
   EXPECT_FALSE(app->dev.st.region.present);
 }
 
+// Escape, and the window's close box, close an open menu without a command.
+TEST_F(MenuTest, EscapeOrTheCloseBoxClosesTheMenuWithoutCommand) {
+  struct Case {
+    const char* name;
+    bool closeBox;
+  } const cases[] = {{"Escape", false}, {"close box", true}};
+  for (const Case& c : cases) {
+    QImage before = screen();
+    bool opened = false;
+    host.idle(60).call([&] { opened = listOpen(1); });
+    if (c.closeBox) host.closeBox();
+    else host.typeChar(27);
+    MenuBar(*app, 30, 10);  // returns: a menu that ignored them would wait for a click forever
+    EXPECT_TRUE(opened) << c.name;
+    EXPECT_EQ(screen(), before) << c.name;
+    EXPECT_FALSE(app->shell.PointerKeysRestricted) << c.name;
+    EXPECT_FALSE(app->dev.st.region.present) << c.name;
+    app->dev.input.closeRequested = false;
+  }
+}
+
 TEST_F(MenuTest, EditierenShowsOnlyItsTwoItems) {
   int32_t listBottom = 0;
   host.move(150, 10).idle(60).call([&] {

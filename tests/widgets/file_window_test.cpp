@@ -132,6 +132,29 @@ TEST_F(FileWindowTest, ScriptNamePlotTxtBecomesPlotScr) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// The window opens in its first field whatever had the focus before: the name, selected, where
+// there is one, else the file list. Enter in the name field saves as the button does.
+TEST_F(FileWindowTest, OpensInItsFirstFieldAndEnterInTheNameSaves) {
+  open(request(FileWindowMode::Load));
+  QApplication::setActiveWindow(&window);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), window.LB_Datei);
+  window.CB_Dateifilter->setFocus();
+  window.reject();
+
+  open(request(FileWindowMode::ScriptName));
+  QApplication::setActiveWindow(&window);
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, window.ED_DateiName);
+  EXPECT_EQ(window.ED_DateiName->selectedText(), "*.scr");
+  QTest::keyClicks(focus, "plot.txt");
+  QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_EQ(scriptName, "plot.SCR");
+  EXPECT_TRUE(fs::exists(folder.path / "plot.SCR"));
+  EXPECT_FALSE(window.isVisible());
+}
+
 // A click into the name field selects the old name, so typing replaces it instead of appending.
 TEST_F(FileWindowTest, ClickIntoTheNameFieldSelectsTheOldName) {
   open(request(FileWindowMode::Save));

@@ -124,5 +124,24 @@ TEST_F(ParamWindowTest, TabbingIntoAFieldDoesNotSetItToZero) {
   EXPECT_EQ(window.results().values[1], 12345.0);
 }
 
+// The window opens with the focus in the first field and its value selected, also after the last
+// use was closed by a click on OK (which left the focus on the button): typing replaces the value.
+TEST_F(ParamWindowTest, EveryOpeningStartsInTheFirstFieldWithItsValueSelected) {
+  const char* typed[] = {"7", "4.5"};
+  const double expected[] = {7.0, 4.5};
+  for (int round = 0; round < 2; ++round) {
+    open(pt1());
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, window.MaskEd_Par[0]) << "opening " << round;
+    EXPECT_EQ(window.MaskEd_Par[0]->selectedText(), "  2.0000000000") << "opening " << round;
+    QTest::keyClicks(focus, typed[round]);
+    QTest::mouseClick(window.Bitbt_ok, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.results().values[0], expected[round]) << "opening " << round;
+  }
+}
+
 }  // namespace
 }  // namespace tavo

@@ -1,8 +1,12 @@
 // The settings panel's captions and their visibility through the Qt host.
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "device/input_state.h"
 #include "device/qt/error_window.h"
 #include "device/qt/main_window.h"
 #include "device/qt/qt_host.h"
@@ -62,6 +66,60 @@ TEST(SettingsPanel, LongestCaptionsFit) {
   for (const Case& c : cases) {
     host.setPanelLabel(c.label, c.text);
     EXPECT_GE(c.widget->width(), c.widget->sizeHint().width()) << c.text;
+  }
+}
+
+// Whatever was typed into a field of the panel, modifiers included, and whichever control had the
+// focus when the panel went away, the next key reaches the program.
+TEST(SettingsPanel, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> type;
+    bool clickStart;
+  } const cases[] = {
+      {"Ctrl alone", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Control); }, true},
+      {"Ctrl pressed, then the panel goes",
+       [](QWidget* w) { QTest::keyPress(w, Qt::Key_Control); }, false},
+      {"Ctrl+A and 25", [](QWidget* w) {
+         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(w, "25");
+       }, true},
+      {"Shift+Home", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier); }, true},
+      {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, false},
+  };
+  for (const Case& c : cases) {
+    Tfrm_tavoDOS window;
+    Ttv_popwin errorWindow(nullptr);
+    QtHost host(window, errorWindow, {});
+    InputState in;
+    window.input = &in;
+    host.attachInput(&in);
+    window.resize(1024, 768);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    host.setSettingsPanelVisible(true);
+    host.setPanelText(PanelField::PointsPerAxis, "20");
+    host.setPanelFieldVisible(PanelField::PointsPerAxis, true);
+    host.setPanelStartVisible(true);
+    QApplication::processEvents();
+    // The panel opens with the focus in its first visible field, its text selected.
+    QWidget* field = window.PN_CRT->ED_Anz_Stuetz;
+    EXPECT_EQ(QApplication::focusWidget(), field) << c.name;
+    EXPECT_EQ(window.PN_CRT->ED_Anz_Stuetz->selectedText(), "20") << c.name;
+    field->setFocus();  // as a click into it would
+    c.type(field);
+    if (c.clickStart) QTest::mouseClick(window.PN_CRT->bt_Start, Qt::LeftButton);
+    host.setSettingsPanelVisible(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(KeyPressed(in)) << c.name;
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClick(target, Qt::Key_Left);
+    ASSERT_TRUE(KeyPressed(in)) << c.name;
+    EXPECT_EQ(ReadKey(in, host), 0) << c.name;
+    EXPECT_EQ(ReadKey(in, host), 75) << c.name;  // no Ctrl prefix left over
+    QTest::keyClick(target, Qt::Key_J, Qt::NoModifier);
+    ASSERT_TRUE(KeyPressed(in)) << c.name;
+    EXPECT_EQ(ReadKey(in, host), 'j') << c.name;
   }
 }
 

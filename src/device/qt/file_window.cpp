@@ -68,6 +68,10 @@ Tfrm_Dateien::Tfrm_Dateien(QWidget* parent) : QDialog(parent) {
   ED_DateiName->installEventFilter(this);
   LB_Datei->viewport()->installEventFilter(this);
   connect(Bt_Speichern, &QPushButton::clicked, this, [this] { Bt_SpeichernClick(); });
+  // Enter in the name field saves as the button does.
+  connect(ED_DateiName, &QLineEdit::returnPressed, this, [this] {
+    if (!Bt_Speichern->isHidden()) Bt_SpeichernClick();
+  });
   connect(Bt_Abbruch, &QPushButton::clicked, this, [this] { Bt_AbbruchClick(); });
 
   fillDirectoryList();
@@ -109,6 +113,11 @@ void Tfrm_Dateien::setup(const FileWindowRequest& r) {
   // The lists show the current directory, wherever it was changed since.
   fillDirectoryList();
   fillFileList();
+  // The window opens in its first field, whichever control had the focus when it last closed:
+  // the name, selected so that typing replaces it, or the file list when there is no name.
+  QWidget* first = ED_DateiName->isHidden() ? static_cast<QWidget*>(LB_Datei) : ED_DateiName;
+  first->setFocus(Qt::OtherFocusReason);
+  if (first == ED_DateiName) ED_DateiName->selectAll();
 }
 
 std::string Tfrm_Dateien::run(const FileWindowRequest& r) {

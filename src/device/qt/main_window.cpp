@@ -1,5 +1,6 @@
 #include "device/qt/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +53,16 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) { record(MouseEventKind::Moved, e->position().toPoint()); }
 
+void PanelEdit::keyPressEvent(QKeyEvent* e) {
+  QLineEdit::keyPressEvent(e);
+  e->setAccepted(e->key() != Qt::Key_Escape);
+}
+
+void PanelEdit::keyReleaseEvent(QKeyEvent* e) {
+  QLineEdit::keyReleaseEvent(e);
+  e->setAccepted(e->key() != Qt::Key_Escape);
+}
+
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* cp1252Text, int x, int y, int w, int h) {
@@ -62,7 +73,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* cp1252Text, int
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, int x, int y) {
-  auto* e = new QLineEdit(QString::fromLatin1(text), parent);
+  auto* e = new PanelEdit(QString::fromLatin1(text), parent);
   e->setObjectName(name);
   e->setGeometry(x, y, 121, 24);
   return e;
@@ -178,6 +189,32 @@ void SettingsPanel::setFieldRed(PanelField f, bool red) {
 
 bool SettingsPanel::fieldRed(PanelField f) const { return edits_.at(f)->property("red").toBool(); }
 
+bool SettingsPanel::focusInField() const {
+  for (const auto& [field, edit] : edits_)
+    if (edit->hasFocus() && edit->isVisible()) return true;
+  return false;
+}
+
+void SettingsPanel::focusFirstFieldSoon() {
+  if (focusPending_) return;
+  focusPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    focusPending_ = false;
+    focusFirstField();
+  });
+}
+
+void SettingsPanel::focusFirstField() {
+  if (!isVisible() || focusInField()) return;
+  // The fields in the order they stand in the panel, top down.
+  for (QLineEdit* e : {Ed_uFrq, Ed_oFrq, Ed_liSigma, ED_reSigma, ED_Anz_Stuetz, ED_Polmax}) {
+    if (!e->isVisible()) continue;
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    return;
+  }
+}
+
 Tfrm_tavoDOS::Tfrm_tavoDOS() {
   setObjectName("frm_tavoDOS");
   setWindowTitle(FromCp1252("tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk"));
@@ -199,6 +236,11 @@ Tfrm_tavoDOS::Tfrm_tavoDOS() {
     Timer1->stop();
     if (onStart) onStart();
   });
+  // Wherever the focus goes (a panel field, a dialog, another window, back), the keys held now
+  // are released somewhere the key slot never hears of.
+  connect(qApp, &QApplication::focusChanged, this, [this] {
+    if (input) ReleaseHeldKeys(*input);
+  });
 }
 
 void Tfrm_tavoDOS::resizeEvent(QResizeEvent*) {
@@ -211,6 +253,7 @@ void Tfrm_tavoDOS::showEvent(QShowEvent*) {
 }
 
 bool Tfrm_tavoDOS::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate && input) ReleaseHeldKeys(*input);
   // Tab belongs to the program (it inverts the screen), not to focus navigation.
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(e);

@@ -39,6 +39,19 @@ class SurfaceWidget : public QWidget {
   void record(MouseEventKind kind, QPoint pos);
 };
 
+// A number field of the settings panel. Its keys are its own, presses and releases alike: a press
+// that travelled on to the main window without its release would leave the program's key slot
+// waiting for a release forever. Escape goes on to the program, which may stop a computation.
+class PanelEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
+};
+
 // PN_CRT: the settings panel of the 3D plot, 701 x 464.
 class SettingsPanel : public QFrame {
   Q_OBJECT
@@ -73,9 +86,15 @@ class SettingsPanel : public QFrame {
 
   void setFieldRed(PanelField f, bool red);
   bool fieldRed(PanelField f) const;
+  // Puts the focus into the first visible field, its text selected, unless a visible field has it;
+  // runs once the program's changes to the panel are done (at its next event processing).
+  void focusFirstFieldSoon();
+  bool focusInField() const;
 
  private:
   PanelField FieldOf(QLineEdit* e) const;
+  void focusFirstField();
+  bool focusPending_ = false;
   std::map<PanelField, QLineEdit*> edits_;
   std::map<PanelLabel, QLabel*> labels_;
 };

@@ -1,6 +1,7 @@
 #include "device/qt/param_window.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
 
@@ -92,6 +93,14 @@ void TtAvo_paramEin::setup(const ParamWindowRequest& r) {
   numberKeyUp_ = r.numberKeyUp;
   accepted_ = false;
   pressedIn_ = nullptr;
+  // Whatever had the focus when the window last closed (the OK button after a click), the next
+  // opening starts in the first field.
+  opening_ = true;
+  MaskEd_Par[0]->setFocus(Qt::OtherFocusReason);
+  if (MaskEd_Par[0]->hasFocus()) {  // it kept the focus: no focus event comes
+    opening_ = false;
+    MaskEd_Par[0]->selectAll();
+  }
 }
 
 ParamWindowResult TtAvo_paramEin::results() const { return {result_, resultDesignation_, accepted_}; }
@@ -105,7 +114,11 @@ ParamWindowResult TtAvo_paramEin::run(const ParamWindowRequest& r) {
 bool TtAvo_paramEin::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 3; ++i) {
     if (watched != MaskEd_Par[i]) continue;
-    if (event->type() == QEvent::FocusIn) MaskEd_ParEnter(i);
+    // Coming back to the window is no entering of the field.
+    if (event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) MaskEd_ParEnter(i);
+    }
     if (event->type() == QEvent::KeyPress) pressedIn_ = watched;
     // A release whose press went to another control (Tab into this field) is not typing here.
     if (event->type() == QEvent::KeyRelease && pressedIn_ == watched) MaskEd_ParKeyUp(i);
@@ -118,6 +131,12 @@ bool TtAvo_paramEin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TtAvo_paramEin::MaskEd_ParEnter(int i) {
+  if (opening_ && i == 0) {
+    opening_ = false;
+    MaskEd_Par[i]->selectAll();
+    return;
+  }
+  opening_ = false;
   // The value stays readable in the label above the field.
   MaskEd_Par[i]->clear();
 }

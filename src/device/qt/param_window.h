@@ -54,6 +54,9 @@ class TtAvo_paramEin : public QDialog {
   bool accepted_ = false;
   std::function<void(std::string&, int&, double&)> numberKeyUp_;
   QObject* pressedIn_ = nullptr;  // the control that got the last key press
+  // The window opens with the focus in the first field, its value selected rather than emptied:
+  // typing replaces it, OK alone keeps it.
+  bool opening_ = false;
 };
 
 }  // namespace tavo

@@ -140,11 +140,28 @@ void QtHost::writeConsole(const std::string& text) {
   std::fflush(stdout);
 }
 
-void QtHost::setSettingsPanelVisible(bool visible) { window_.PN_CRT->setVisible(visible); }
+void QtHost::setSettingsPanelVisible(bool visible) {
+  SettingsPanel& panel = *window_.PN_CRT;
+  if (visible == !panel.isHidden()) return;
+  panel.setVisible(visible);
+  if (visible) {
+    panel.focusFirstFieldSoon();
+    return;
+  }
+  // The keys belong to the program again, whichever control of the panel had the focus.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus == &panel || panel.isAncestorOf(focus) || !focus->isVisible()) window_.setFocus();
+}
 bool QtHost::settingsPanelVisible() const { return window_.PN_CRT->isVisible(); }
 std::string QtHost::panelText(PanelField f) { return ToCp1252(window_.PN_CRT->edit(f)->text()); }
-void QtHost::setPanelText(PanelField f, const std::string& t) { window_.PN_CRT->edit(f)->setText(FromCp1252(t)); }
-void QtHost::setPanelFieldVisible(PanelField f, bool v) { window_.PN_CRT->edit(f)->setVisible(v); }
+void QtHost::setPanelText(PanelField f, const std::string& t) {
+  window_.PN_CRT->edit(f)->setText(FromCp1252(t));
+  window_.PN_CRT->focusFirstFieldSoon();
+}
+void QtHost::setPanelFieldVisible(PanelField f, bool v) {
+  window_.PN_CRT->edit(f)->setVisible(v);
+  if (v) window_.PN_CRT->focusFirstFieldSoon();
+}
 void QtHost::setPanelFieldRed(PanelField f, bool red) { window_.PN_CRT->setFieldRed(f, red); }
 bool QtHost::panelFieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
 
