@@ -195,34 +195,18 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   ClearModel(*model);
   if (!TakeRanges(o, settings, *model)) return kExitUsage;
 
-  switch (BuildModelFromFile("freq", o.file, o.cells, *model)) {
+  auto evaluated = std::make_unique<FrequencyModel>();
+  switch (HandOverModelFromFile("freq", o.file, o.cells, AnalysisMode::Locus, *model, *evaluated)) {
     case ModelFromFile::Built: break;
     case ModelFromFile::Unusable: return kExitUsage;
     case ModelFromFile::Refused: return kExitProblem;
   }
 
-  std::string error;
-  OutputFile handOver;
-  if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Locus, error)) {
-    SayFor("freq", Utf8ToCp1252(error));
-    return kExitUsage;
-  }
-  auto evaluated = std::make_unique<FrequencyModel>();
-  ClearModel(*evaluated);
-  if (!ReadModelBack(handOver, AnalysisMode::Locus, *evaluated)) {
-    SayFor("freq", kModelFileReadMessage);
-    return kExitUsage;
-  }
-
   const int32_t n = settings.PointCount;
-  auto storage = std::make_unique<SweepStorage>();
-  auto table = std::make_unique<ResponseTable>();
-  if (!Sweep(*evaluated, o.unitFactor, n, *storage, *table, nullptr)) {
-    SayFor("freq", kModelFileReadMessage);
-    return kExitUsage;
-  }
-  PlotRanges ranges;
-  DerivedValues(*table, n, ranges);
+  FrequencyResponse response;
+  if (!SweepResponse(*evaluated, o.unitFactor, n, response, nullptr, ConsoleAnalysisReport("freq"))) return kExitUsage;
+  const ResponseTable* table = response.table.get();
+  const PlotRanges& ranges = response.ranges;
 
   const char* unitWord = o.unitFactor == 1.0f ? "rad" : "hz";
   const double unit = static_cast<double>(o.unitFactor);
@@ -291,7 +275,7 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
         " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");
   if (wantsPictures) {
     FreqPictures p;
-    p.table = table.get();
+    p.table = table;
     p.pointCount = n;
     p.ranges = ranges;
     p.unitFactor = o.unitFactor;

@@ -5,7 +5,6 @@
 #include "cli/command_words.h"
 #include "cli/console_messages.h"
 #include "diagram/dwk_file.h"
-#include "frequency/model_builder.h"
 
 namespace tavo {
 namespace {
@@ -20,8 +19,17 @@ bool CheckCell(const std::string& command, const Diagram& g, const CellRef& c, c
 
 }  // namespace
 
-ModelFromFile BuildModelFromFile(const std::string& command, const std::string& file, const TransferWords& words,
-                                 FrequencyModel& model) {
+AnalysisReportFn ConsoleAnalysisReport(const std::string& command) {
+  return [command](AnalysisNote note, const std::string& text) {
+    switch (note) {
+      case AnalysisNote::ModelRefused: SayPlain(text); break;
+      default: SayFor(command, text); break;
+    }
+  };
+}
+
+ModelFromFile HandOverModelFromFile(const std::string& command, const std::string& file, const TransferWords& words,
+                                    AnalysisMode mode, FrequencyModel& built, FrequencyModel& evaluated) {
   auto diagram = std::make_unique<Diagram>();
   ResetDiagram(*diagram);
   Diagram& g = *diagram;
@@ -29,21 +37,24 @@ ModelFromFile BuildModelFromFile(const std::string& command, const std::string& 
   if (!ReadDiagramForCommand(file, g, read)) return ModelFromFile::Unusable;
   if (!read.clean()) SayPlain(ReadProblemMessage(read));
 
-  TransferCells cells;
-  cells.input = words.haveIn ? words.in : g.FreqInputCell;
-  cells.output = words.haveOut ? words.out : g.FreqOutputCell;
-  cells.fixInput = cells.fixOutput = true;
-  const bool inputOk = CheckCell(command, g, cells.input, "Eingangsblock", "--in");
-  const bool outputOk = CheckCell(command, g, cells.output, "Ausgangsblock", "--out");
+  const CellRef input = words.haveIn ? words.in : g.FreqInputCell;
+  const CellRef output = words.haveOut ? words.out : g.FreqOutputCell;
+  const bool inputOk = CheckCell(command, g, input, "Eingangsblock", "--in");
+  const bool outputOk = CheckCell(command, g, output, "Ausgangsblock", "--out");
   if (!inputOk || !outputOk) return ModelFromFile::Unusable;
 
-  // The temporary diagram file's text, as the block choice writes it.
-  g.FreqInputCell = cells.input;
-  g.FreqOutputCell = cells.output;
+  // The temporary diagram file's text, as the block choice writes it; the file itself is the
+  // window's hand-over and is not needed here.
+  g.FreqInputCell = input;
+  g.FreqOutputCell = output;
   std::string dwkText;
   WriteDiagram(g, dwkText);
-  auto tables = std::make_unique<ModelBuilderTables>();
-  return BuildFrequencyModel(dwkText, cells, model, *tables, SayPlain) ? ModelFromFile::Built : ModelFromFile::Refused;
+  switch (HandOverModel(dwkText, input, output, mode, built, evaluated, ConsoleAnalysisReport(command))) {
+    case HandOver::Ready: return ModelFromFile::Built;
+    case HandOver::Refused: return ModelFromFile::Refused;
+    case HandOver::Failed: return ModelFromFile::Unusable;
+  }
+  return ModelFromFile::Unusable;
 }
 
 }  // namespace tavo

@@ -207,26 +207,14 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   ClearModel(*model);
   if (!TakeRanges(o, settings, *model)) return kExitUsage;
 
-  switch (BuildModelFromFile("surface", o.file, o.cells, *model)) {
+  auto evaluated = std::make_unique<FrequencyModel>();
+  switch (HandOverModelFromFile("surface", o.file, o.cells, AnalysisMode::Surface, *model, *evaluated)) {
     case ModelFromFile::Built: break;
     case ModelFromFile::Unusable: return kExitUsage;
     case ModelFromFile::Refused:
       // The builder leaves the ranges the panel set.
       if (!WriteStandardOutput(kSurfaceRefusedConsoleLines)) return kExitUsage;
       return kExitProblem;
-  }
-
-  std::string error;
-  OutputFile handOver;
-  if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Surface, error)) {
-    SayFor("surface", Utf8ToCp1252(error));
-    return kExitUsage;
-  }
-  auto evaluated = std::make_unique<FrequencyModel>();
-  ClearModel(*evaluated);
-  if (!ReadModelBack(handOver, AnalysisMode::Surface, *evaluated)) {
-    SayFor("surface", kModelFileReadMessage);
-    return kExitUsage;
   }
 
   SurfaceGridRequest request;
@@ -238,15 +226,11 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   request.unitFactor = o.unitFactor;
   request.poleLimit = settings.PoleHeightLimit;
   request.threads = 0;
-  int32_t lastPointIndex = 0;
   SurfaceGridFiles files;
   HeightRange heights;
-  if (!ComputeGrid(*evaluated, request, files, lastPointIndex, nullptr, error) ||
-      !FindHeightRange(files, request.n, heights, error) ||
-      !Normalize(files, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
-    SayFor("surface", "Gitter nicht schreibbar (" + Utf8ToCp1252(error) + ")");
+  if (!ComputeSurfaceFiles(*evaluated, request, files, heights, nullptr, ConsoleAnalysisReport("surface")))
     return kExitUsage;
-  }
+  std::string error;
   const SurfaceView view = FirstView(o, *evaluated);
   if (!o.segments.empty() && !WriteSegments(o, files, view, request.n, error)) {
     SayFor("surface", "Linien nicht schreibbar (" + Utf8ToCp1252(error) + ")");

@@ -1,23 +1,16 @@
-// The locus-and-Bode command: the settings panel dialog around the model builder, the hand-over
-// through frequ.dat and the evaluation.
+// The locus-and-Bode command: the settings panel dialog around the analysis front end, and the
+// plots of its sweep.
 #include "screens/frequency_command.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "device/host.h"
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "frequency/analysis_front_end.h"
 #include "frequency/analysis_panel.h"
-#include "frequency/complex_solver.h"
-#include "frequency/frequency_model.h"
-#include "frequency/frequency_sweep.h"
-#include "frequency/model_builder.h"
-#include "frequency/model_file.h"
 #include "view/frequency_plots.h"
 #include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
@@ -28,15 +21,6 @@
 namespace tavo {
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return static_cast<bool>(in) || in.eof();
-}
 
 // Waits, processing events, for the start button; false when the window is to close.
 bool WaitForStart(Device& d) {
@@ -56,14 +40,7 @@ bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
   host.takeStartRequested();
   HidePanelControls(host);
   host.setPanelStartVisible(true);
-  if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
-    // The user leaves the panel with the start button.
-    host.setPanelLabel(PanelLabel::Error1, kTransferFileMissingCaption);
-    host.setPanelLabelVisible(PanelLabel::Error1, true);
-    WaitForStart(d);
-    host.setPanelLabelVisible(PanelLabel::Error1, false);
-    return false;
-  }
+  if (!ReadTransferDiagram(AnalysisFiles{}, dwkText, WindowAnalysisReport(app))) return false;
 
   AnalysisSettings& settings = app.analysis;
   const PanelTexts shown = PreparePanel(AnalysisMode::Locus, settings);
@@ -86,51 +63,42 @@ bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
   }
 }
 
-// Builds the model, hands it over through frequ.dat and reads it back into evaluated.
-bool BuildAndHandOver(App& app, const std::string& dwkText, FrequencyModel& built, FrequencyModel& evaluated) {
-  TransferCells cells;
-  cells.input = app.diagram.FreqInputCell;
-  cells.output = app.diagram.FreqOutputCell;
-  cells.fixInput = cells.fixOutput = true;
-  auto tables = std::make_unique<ModelBuilderTables>();
-  if (!BuildFrequencyModel(dwkText, cells, built, *tables,
-                           [&app](const std::string& message) { InfoBox(app, message); }))
-    return false;
-  std::string error;
-  OutputFile handOver;
-  if (!WriteModelFile(handOver, kModelFileName, built, AnalysisMode::Locus, error)) {
-    InfoBox(app, " Die Datei frequ.dat kann nicht geschrieben werden! ");
-    return false;
-  }
-  ClearModel(evaluated);
-  if (!ReadModelBack(handOver, AnalysisMode::Locus, evaluated)) {
-    InfoBox(app, kModelFileReadMessage);
-    return false;
-  }
-  return true;
-}
-
 void Evaluate(App& app, const FrequencyModel& model, FrequencyPlotPacing& pacing) {
   Host& host = *app.dev.host;
-  const int32_t n = app.analysis.PointCount;
-  auto storage = std::make_unique<SweepStorage>();
-  auto table = std::make_unique<ResponseTable>();
-  const bool swept = Sweep(model, app.options.FrequencyUnitFactor, n, *storage, *table,
-                           [&](const std::string& index, const std::string& value) {
-                             host.setPanelLabel(PanelLabel::CurrentValuesCaption, index);
-                             host.setPanelLabel(PanelLabel::G, value);
-                             ProcessEvents(app.dev);
-                           });
-  if (!swept) {
-    InfoBox(app, kModelFileReadMessage);
-    return;
-  }
-  PlotRanges ranges;
-  DerivedValues(*table, n, ranges);
-  ShowFrequencyPlots(app, *table, n, ranges, pacing, std::filesystem::current_path());
+  FrequencyResponse response;
+  const bool swept = SweepResponse(model, app.options.FrequencyUnitFactor, app.analysis.PointCount, response,
+                                   [&](const std::string& index, const std::string& value) {
+                                     host.setPanelLabel(PanelLabel::CurrentValuesCaption, index);
+                                     host.setPanelLabel(PanelLabel::G, value);
+                                     ProcessEvents(app.dev);
+                                   },
+                                   WindowAnalysisReport(app));
+  if (!swept) return;
+  ShowFrequencyPlots(app, *response.table, response.pointCount, response.ranges, pacing,
+                     std::filesystem::current_path());
 }
 
 }  // namespace
+
+AnalysisReportFn WindowAnalysisReport(App& app) {
+  return [&app](AnalysisNote note, const std::string& text) {
+    Device& d = app.dev;
+    Host& host = *d.host;
+    switch (note) {
+      case AnalysisNote::TransferFileMissing:
+        // The user leaves the panel with the start button.
+        host.setPanelLabel(PanelLabel::Error1, text);
+        host.setPanelLabelVisible(PanelLabel::Error1, true);
+        WaitForStart(d);
+        host.setPanelLabelVisible(PanelLabel::Error1, false);
+        break;
+      case AnalysisNote::ModelRefused: InfoBox(app, text); break;
+      case AnalysisNote::ModelNotWritten:
+      case AnalysisNote::ModelNotRead:
+      case AnalysisNote::GridFailed: ErrorPopup(d, text); break;
+    }
+  };
+}
 
 void FrequencyResponseCommand(App& app) {
   ClickPacing pacing(app);
@@ -146,7 +114,9 @@ void FrequencyResponseCommand(App& app, FrequencyPlotPacing& pacing) {
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*built);
   std::string dwkText;
-  if (RunSettingsDialog(app, *built, dwkText) && BuildAndHandOver(app, dwkText, *built, *evaluated))
+  if (RunSettingsDialog(app, *built, dwkText) &&
+      HandOverModel(dwkText, app.diagram.FreqInputCell, app.diagram.FreqOutputCell, AnalysisMode::Locus, *built,
+                    *evaluated, WindowAnalysisReport(app)) == HandOver::Ready)
     Evaluate(app, *evaluated, pacing);
   ClearScreen(d);
   DrawWholeScreen(app);

@@ -3,13 +3,17 @@
 // main screen drawn again at the end.
 #pragma once
 
+#include "frequency/analysis_front_end.h"
+
 namespace tavo {
 
 struct App;
 class FrequencyPlotPacing;
 
-// The caption of the panel's error label when the diagram file cannot be read back.
-constexpr const char* kTransferFileMissingCaption = "Fehler! TMK.dwk  existiert nicht!";
+// The findings of the analysis front end in the window, for both frequency commands: the missing
+// temporary diagram on the panel's error label until the start button, the model builder's in
+// message boxes, failed files in the error window.
+AnalysisReportFn WindowAnalysisReport(App& app);
 
 // The window's command; it waits for a click after each plot.
 void FrequencyResponseCommand(App& app);

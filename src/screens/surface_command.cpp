@@ -1,19 +1,14 @@
 #include "screens/surface_command.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "device/host.h"
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "frequency/analysis_front_end.h"
 #include "frequency/analysis_panel.h"
-#include "frequency/frequency_model.h"
-#include "frequency/model_builder.h"
-#include "frequency/model_file.h"
-#include "frequency/surface_grid.h"
+#include "screens/frequency_command.h"
 #include "view/surface_view.h"
 #include "screens/surface_viewer.h"
 #include "view/settings_panel_controls.h"
@@ -66,16 +61,8 @@ bool RunSurfacePanel(App& app, FrequencyModel& model) {
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // The grid for the parameters, its height range and the normalized file; the scene's ranges follow.
-bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridParameters& grid, SurfaceScene& scene,
-                    std::string& error) {
+bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridParameters& grid, SurfaceScene& scene) {
   Host& host = *app.dev.host;
   SurfaceGridRequest request;
   request.x1 = grid.x1;
@@ -86,7 +73,6 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
   request.unitFactor = app.options.FrequencyUnitFactor;
   request.poleLimit = app.analysis.PoleHeightLimit;
   request.threads = 0;
-  int32_t lastPointIndex = 0;
   SurfaceGridFiles files;
   HeightRange heights;
   const auto progress = [&](const std::string& position, const std::string& value) {
@@ -94,12 +80,7 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
     host.setPanelLabel(PanelLabel::G, value);
     host.processEvents();
   };
-  if (!ComputeGrid(model, request, files, lastPointIndex, progress, error) ||
-      !FindHeightRange(files, grid.n, heights, error) ||
-      !Normalize(files, grid.n, grid.x1, grid.x2, grid.y1, grid.y2, heights, error)) {
-    error = Utf8ToCp1252(error);
-    return false;
-  }
+  if (!ComputeSurfaceFiles(model, request, files, heights, progress, WindowAnalysisReport(app))) return false;
   scene.n = grid.n;
   scene.grid = files;
   scene.ranges = SurfaceAxisRanges{grid.x1, grid.x2, grid.y1, grid.y2, heights.zMin, heights.zMax};
@@ -116,11 +97,7 @@ void ShowSurface(App& app, const FrequencyModel& model) {
   grid.y1 = model.StartFrequency;
   grid.y2 = model.EndFrequency;
   SurfaceScene scene;
-  std::string error;
-  if (!ComputeSurface(app, model, grid, scene, error)) {
-    ErrorPopup(d, error);
-    return;
-  }
+  if (!ComputeSurface(app, model, grid, scene)) return;
   ClearScreen(d);
   SetUpView(scene.view, grid.x1, grid.x2, grid.y1, grid.y2, MaxX(d), MaxY(d));
   if (!DrawSurfaceOnScreen(d, scene)) {
@@ -129,12 +106,8 @@ void ShowSurface(App& app, const FrequencyModel& model) {
   }
   DrawSurfaceFrame(d, scene.view);
   DrawSurfaceTicks(d, scene);
-  RunSurfaceViewer(app, scene, grid, [&](const SurfaceGridParameters& g, SurfaceScene& s) {
-    std::string failure;
-    if (ComputeSurface(app, model, g, s, failure)) return true;
-    ErrorPopup(d, failure);
-    return false;
-  });
+  RunSurfaceViewer(app, scene, grid,
+                   [&](const SurfaceGridParameters& g, SurfaceScene& s) { return ComputeSurface(app, model, g, s); });
 }
 
 }  // namespace
@@ -148,27 +121,14 @@ void SurfaceCommand(App& app) {
   ClearModel(*model);
   if (RunSurfacePanel(app, *model)) {
     std::string dwkText;
-    TransferCells cells;
-    cells.input = path.input;
-    cells.output = path.output;
-    cells.fixInput = cells.fixOutput = true;
-    auto tables = std::make_unique<ModelBuilderTables>();
-    const auto inform = [&](const std::string& message) { d.host->showInformation(message); };
-    std::string error;
-    OutputFile handOver;
-    if (!ReadWholeFile(kTransferDiagramFile, dwkText)) {
-      ErrorPopup(d, std::string("cannot read ") + kTransferDiagramFile);
-    } else if (!BuildFrequencyModel(dwkText, cells, *model, *tables, inform)) {
-      d.host->writeConsole(kSurfaceRefusedConsoleLines);
-    } else if (!WriteModelFile(handOver, kModelFileName, *model, AnalysisMode::Surface, error)) {
-      ErrorPopup(d, Utf8ToCp1252(error));
-    } else {
-      auto evaluated = std::make_unique<FrequencyModel>();
-      ClearModel(*evaluated);
-      if (!ReadModelBack(handOver, AnalysisMode::Surface, *evaluated))
-        ErrorPopup(d, kModelFileReadMessage);
-      else
-        ShowSurface(app, *evaluated);
+    auto evaluated = std::make_unique<FrequencyModel>();
+    const AnalysisReportFn report = WindowAnalysisReport(app);
+    if (ReadTransferDiagram(AnalysisFiles{}, dwkText, report)) {
+      switch (HandOverModel(dwkText, path.input, path.output, AnalysisMode::Surface, *model, *evaluated, report)) {
+        case HandOver::Ready: ShowSurface(app, *evaluated); break;
+        case HandOver::Refused: d.host->writeConsole(kSurfaceRefusedConsoleLines); break;
+        case HandOver::Failed: break;
+      }
     }
   }
   ClearScreen(d);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "diagram/diagram_model.h"
+#include "frequency/analysis_front_end.h"
 
 namespace tavo {
 
@@ -17,8 +18,6 @@ struct App;
 
 constexpr int kInputMarkColour = 12;
 constexpr int kOutputMarkColour = 10;
-// The whole diagram as the model builder reads it, in the current folder.
-constexpr const char* kTransferDiagramFile = "tmp.dwk";
 constexpr const char* kIncompletePathMessage = " Ein- und Ausgang nicht ; vollst\xE4ndig markiert! ;; Abbruch!";
 
 struct TransferPath {

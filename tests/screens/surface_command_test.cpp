@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frequency/analysis_front_end.h"
 #include "frequency/surface_grid.h"
 #include "screens/screens_fixture.h"
 #include "ui/pointer.h"
@@ -88,6 +89,33 @@ TEST_F(SurfaceCommandTest, PathPanelPictureKeysAndTheDiagramAgain) {
     redrawn.save(QString(dir) + "/command_z.png");
     screen().save(QString(dir) + "/command_end.png");
   }
+}
+
+// The panel's start reads the temporary diagram; without it the panel's error label says so until
+// the next start, and nothing is built.
+TEST_F(SurfaceCommandTest, AMissingTemporaryDiagramShowsThePanelErrorUntilTheNextStart) {
+  InFolder in("surfacenotmp");
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  host.until([this] { return host.panelStartVisible && host.panelFieldVisible[PanelField::LeftSigma]; });
+  host.call([this] {
+    fs::remove(kTransferDiagramFile);
+    host.panelTexts[PanelField::PointsPerAxis] = "6";
+    host.startRequested = true;
+  });
+  std::string caption;
+  host.until([this] { return host.panelLabelVisible[PanelLabel::Error1]; });
+  host.call([&] {
+    caption = host.panelLabels[PanelLabel::Error1];
+    host.startRequested = true;
+  });
+  SurfaceCommand(*app);
+  EXPECT_EQ(caption, kTransferFileMissingCaption);
+  EXPECT_FALSE(host.panelLabelVisible[PanelLabel::Error1]);
+  EXPECT_FALSE(fs::exists(in.folder.path / "frequ.dat"));
+  EXPECT_FALSE(fs::exists(in.folder.path / kSurfaceBinaryFileName));
+  EXPECT_TRUE(host.errorMessages.empty());
+  EXPECT_TRUE(host.console.empty()) << host.console;
 }
 
 }  // namespace
