@@ -1,12 +1,16 @@
-// Cost of the screen device's most used primitives on a 1280 x 1024 surface.
+// Cost of the screen device's most used primitives on a 1280 x 1024 surface, and of a picture's
+// PNG.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 
 #include <cstdlib>
 
 #include "bench_host.h"
+#include "device/palette_image.h"
 #include "device/screen_device.h"
 
 namespace {
@@ -97,6 +101,33 @@ void BM_SaveRestoreRegion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRestoreRegion);
+
+// A picture as the command line writes it: a frame, grid lines and curves in a few colours on the
+// 1280 x 1024 surface, encoded as PNG in its RGB32 form (0) or as a palette image (1), at Qt's
+// default level (-1) or at the quality the command line uses (40).
+void BM_PngOfAPicture(benchmark::State& state) {
+  Screen s;
+  tavo::SetBackColor(s.d, 15);
+  tavo::ClearViewPort(s.d);
+  for (int k = 0; k < 40; ++k) {
+    tavo::SetDrawColor(s.d, k % 6);
+    tavo::DrawLine(s.d, 40, 40 + k * 24, 1240, 40 + k * 24);
+    tavo::DrawLine(s.d, 40 + k * 30, 40, 40 + k * 30, 1000);
+    tavo::DrawLine(s.d, 40, 1000 - k * 20, 1240, 40 + k * 11);
+  }
+  const bool palette = state.range(0) == 1;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage& picture = s.host.surface();
+    (palette ? tavo::PaletteImage(picture) : picture).save(&buffer, "PNG", static_cast<int>(state.range(1)));
+    bytes = out.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngOfAPicture)->Args({0, -1})->Args({1, -1})->Args({1, 40})->ArgNames({"palette", "quality"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,12 +4,22 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "device/palette_image.h"
 #include "device/screen_device.h"
 #include "text/cp1252_text.h"
 #include "text/output_file.h"
 #include "ui/initialise.h"
 
 namespace tavo {
+
+namespace {
+
+// A little less compression than Qt's default: the palette pictures take about half the time for
+// a few per cent more bytes.
+constexpr int kPngQuality = 40;
+
+}  // namespace
+
 
 OffscreenProgram::OffscreenProgram(int32_t width, int32_t height)
     : host({}, width, height), app(std::make_unique<App>()) {
@@ -29,7 +39,9 @@ bool OffscreenProgram::SavePng(const std::string& path, std::string& error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!host.surface().save(&buffer, "PNG")) {
+  // The pictures have a handful of colours: as a palette image the file is a quarter of the
+  // data to compress and much smaller, with the same pixels.
+  if (!PaletteImage(host.surface()).save(&buffer, "PNG", kPngQuality)) {
     error = path + ": das Bild kann nicht als PNG kodiert werden";
     return false;
   }
