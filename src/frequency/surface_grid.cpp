@@ -318,7 +318,7 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
                  int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
   const int32_t n = request.n;
   if (n < 2) {
-    error = "a grid needs at least 2 points per axis";
+    error = "ein Gitter braucht mindestens 2 Punkte je Achse";
     return false;
   }
   // Each file under a name of its own until it is complete: another run in the folder writes its own.

@@ -13,8 +13,8 @@
 #include "screens/surface_viewer.h"
 #include "view/settings_panel_controls.h"
 #include "screens/transfer_path.h"
-#include "text/cp1252_text.h"
 #include "ui/app_context.h"
+#include "ui/dialogs.h"
 #include "view/main_frame.h"
 
 namespace tavo {
