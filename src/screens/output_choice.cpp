@@ -68,7 +68,7 @@ void DrawStrip(App& app) {
   // vanish in the black strip.
   SetFillStyle(d, 1, app.shell.backColorIndex);
   OutTextXY(d, 1, 18, "   Farbe und Strichart w\xE4hlen,      Bloecke anklicken   ");
-  OutTextXY(d, maxX - 160, 18, "   Abbruch       Zeichnen     ");
+  WriteStripButtons(app, "   Abbruch       Zeichnen     ");
   Invert_Range(d, 0, 0, maxX, top);
   DrawLine(d, maxX - 88, 0, maxX - 88, top);
   Invert_Range(d, 0, 0, maxX - 1, top - 1);

@@ -33,7 +33,7 @@ void DrawStrip(App& app) {
   // vanish in the black strip.
   SetFillStyle(d, 1, app.shell.backColorIndex);
   OutTextXY(d, 0, 18, "       Eingangsblock ROT,        Ausgangsblock GR\xDCN markieren!         ");
-  OutTextXY(d, maxX - 160, 18, "  Abbruch             Zeichnen       ");
+  WriteStripButtons(app, "  Abbruch             Zeichnen       ");
   DrawLine(d, maxX - 88, 0, maxX - 88, top);
 }
 

@@ -57,6 +57,14 @@ StripButton StripButtonAt(const App& app, int32_t x) {
 
 // ---- strip, swatches and frames --------------------------------------------------------------
 
+void WriteStripButtons(App& app, const std::string& text) {
+  Device& d = app.dev;
+  const int32_t maxX = MaxX(d);
+  const size_t last = text.find_last_not_of(' ');
+  const int32_t visible = last == std::string::npos ? 0 : TextWidth(d, text.substr(0, last + 1));
+  OutTextXY(d, std::min(maxX - 160, maxX - 2 - visible), 18, text);
+}
+
 void OpenInstructionStrip(App& app, int32_t bottom) {
   Device& d = app.dev;
   SaveRegion(d, 0, 0, MaxX(d), bottom);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tavo {
 
@@ -34,6 +35,10 @@ PaletteSlot PaletteSlotAt(const App& app, int32_t x, int32_t y);
 enum class StripButton { None, Cancel, Draw };
 // "Zeichnen" from MaxX - 88, "Abbruch" from MaxX - 168 to it.
 StripButton StripButtonAt(const App& app, int32_t x);
+
+// The strip's button words at (MaxX - 160, 18), moved left as far as their last character would
+// run past the window's edge (the screen font may be wider than the 160 pixels).
+void WriteStripButtons(App& app, const std::string& text);
 
 // The strip (0, 0)-(MaxX, bottom) saved as the one screen region and painted black.
 void OpenInstructionStrip(App& app, int32_t bottom);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "frequency/model_file.h"
 #include "view/frequency_plots.h"
 #include "view/settings_panel_controls.h"
+#include "screens/output_choice.h"
 #include "screens/transfer_path.h"
 #include "screens_fixture.h"
 #include "ui/pointer.h"
@@ -122,6 +124,46 @@ TEST_F(FrequencyCommandTest, OneBlockForBothRolesIsOfferedWithBoth) {
     if (c.ok) {
       EXPECT_EQ(Element(g(), 2, 1).frameColor, kOutputMarkColour);
     }
+  }
+}
+
+// The strip's "Zeichnen" ends inside the window in both choices: in the rows of the words' light
+// cell no dark glyph pixel reaches the window's last columns, and the word stands on its button.
+TEST_F(FrequencyCommandTest, StripButtonsEndInsideTheWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> choose;
+  } cases[] = {
+      {"transfer path", [](App& a) { ChooseTransferPath(a); }},
+      {"output choice",
+       [](App& a) {
+         EXPECT_EQ(BeginRun(a), RunStart::Ready);
+         ChooseOutputs(a);
+         ClearRunNumbers(a);
+         FinishRun(a);
+       }},
+  };
+  const int32_t maxX = MaxX(app->dev), top = app->geometry.AreaTop;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InFolder in("freqstrip");
+    QImage shown;
+    host.idle(200).call([&] { shown = screen(); });  // the choice waits for clicks by then
+    clickCancel();
+    c.choose(*app);
+    ASSERT_FALSE(shown.isNull());
+    auto dark = [&](int32_t x, int32_t y) { return (shown.pixel(x, y) & 0xFFFFFF) == 0; };
+    int32_t rightmostGlyph = 0, glyphPixels = 0;
+    for (int32_t y = 1; y < top - 1; ++y) {
+      if (dark(maxX - 84, y) && dark(maxX - 3, y)) continue;  // a row outside the words' cell
+      for (int32_t x = maxX - 86; x <= maxX - 2; ++x) {  // the last two columns may be the strip's edge
+        if (!dark(x, y)) continue;
+        ++glyphPixels;
+        rightmostGlyph = std::max(rightmostGlyph, x);
+      }
+    }
+    EXPECT_GT(glyphPixels, 30);
+    EXPECT_LT(rightmostGlyph, maxX - 2);
   }
 }
 
