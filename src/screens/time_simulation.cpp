@@ -23,16 +23,44 @@ namespace {
 class WindowPacing : public TimeLoopPacing {
  public:
   explicit WindowPacing(App& app) : app_(app) {}
-  void BeforeNextWindow() override { Delay(app_.dev, 500); }
+  void BeforeNextWindow() override {
+    Delay(app_.dev, 500);
+    paced_ = false;  // the next window keeps the pace from its own start
+  }
   bool PollStop() override {
-    PollInput(app_);
-    return app_.mouse.button == ButtonLeft || app_.mouse.button == ButtonRight;
+    if (Clicked()) return true;
+    const double tempo = app_.config.tempo;
+    if (!(tempo > 0)) return false;
+    // TEMPO F: simulated time t is due F times slower on the wall clock; until then the host
+    // sleeps (waking for events), and a click still ends the run.
+    Host& host = *app_.dev.host;
+    if (!paced_) {
+      paced_ = true;
+      startTick_ = host.tickCount();
+      startTime_ = app_.sim.SimTime;
+    }
+    const double due = (app_.sim.SimTime - startTime_) / tempo * 1000.0;
+    for (;;) {
+      const double elapsed = static_cast<uint32_t>(host.tickCount() - startTick_);
+      if (!(elapsed < due)) return false;
+      const double wait = due - elapsed;
+      host.waitForEvents(wait > kLongestPaceWaitMs ? kLongestPaceWaitMs : static_cast<uint32_t>(wait) + 1);
+      if (Clicked()) return true;
+    }
   }
   void PlotFinished() override { WaitClick(app_); }
   std::string ScriptName() override { return ChooseScriptName(app_); }
 
  private:
+  static constexpr uint32_t kLongestPaceWaitMs = 20;  // wakes to poll the mouse at least this often
+  bool Clicked() {
+    PollInput(app_);
+    return app_.mouse.button == ButtonLeft || app_.mouse.button == ButtonRight;
+  }
   App& app_;
+  bool paced_ = false;
+  uint32_t startTick_ = 0;
+  double startTime_ = 0;
 };
 
 // The diagram given back as it was before the command.

@@ -60,6 +60,8 @@ struct ConfigState {
   // A line "SIMKARTE [T]": the simulated converter card, its lags with time constant T seconds.
   bool simulatedCard = false;
   double cardTimeConstant = 1.0;
+  // A line "TEMPO F": "Grafik f(t)" runs F simulated seconds per second of wall time; 0 without it.
+  double tempo = 0;
   // What the last reading of the file complained about: start-up reads it twice, and says it once.
   std::string reportedProblems;
 };

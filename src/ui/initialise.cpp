@@ -38,9 +38,9 @@ NumberProblem ParseInteger(const std::string& line, int16_t& value) {
 
 constexpr double kLongestCardTimeConstant = 1e6;
 
-// The time constant after the word: digits with a point or a comma; nothing keeps the default.
-// Returns why a given value is not taken, or the empty text.
-std::string ParseTimeConstant(const std::string& rest, double& value) {
+// The number after the word: digits with a point or a comma, above 0 and at most limit; nothing
+// keeps the default. Returns why a given value is not taken, or the empty text.
+std::string ParsePositiveNumber(const std::string& rest, double& value, double limit, const char* beyondLimit) {
   size_t i = rest.find_first_not_of(" \t");
   if (i == std::string::npos) return {};
   std::string text = rest.substr(i);
@@ -53,9 +53,13 @@ std::string ParseTimeConstant(const std::string& rest, double& value) {
   if (text.find_first_not_of("0123456789.") != std::string::npos || end != text.c_str() + text.size())
     return text.rfind('-', 0) == 0 ? "ist negativ" : "ist keine Zahl";
   if (!(v > 0)) return "ist nicht gr\xF6\xDF" "er als 0";
-  if (v > kLongestCardTimeConstant) return "ist l\xE4" "nger als 1000000 s";
+  if (v > limit) return beyondLimit;
   value = v;
   return {};
+}
+
+std::string ParseTimeConstant(const std::string& rest, double& value) {
+  return ParsePositiveNumber(rest, value, kLongestCardTimeConstant, "ist l\xE4" "nger als 1000000 s");
 }
 
 std::string Upper(std::string s) {
@@ -63,11 +67,13 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool IsSimulatedCardLine(const std::string& upper) {
-  return upper.rfind(kSimulatedCardWord, 0) == 0 &&
-         (upper.size() == kSimulatedCardWord.size() || upper[kSimulatedCardWord.size()] == ' ' ||
-          upper[kSimulatedCardWord.size()] == '\t');
+// The line starts with word, alone or followed by a blank or a tab.
+bool StartsWithWord(const std::string& upper, std::string_view word) {
+  return upper.rfind(word, 0) == 0 &&
+         (upper.size() == word.size() || upper[word.size()] == ' ' || upper[word.size()] == '\t');
 }
+
+bool IsSimulatedCardLine(const std::string& upper) { return StartsWithWord(upper, kSimulatedCardWord); }
 
 std::string ShownNumber(double v) {
   char text[32];
@@ -107,6 +113,20 @@ void ReadConfiguration(App& app, const std::string& path) {
     if (IsSimulatedCardLine(upper)) {
       // Allowed on any line; on one of the first three that line's value keeps its default.
       simulatedCard(lineNo, line);
+      continue;
+    }
+    if (StartsWithWord(upper, kTempoWord)) {
+      // Allowed on any line, as SIMKARTE.
+      double tempo = 0;
+      const std::string rest = line.substr(kTempoWord.size());
+      const std::string why = ParsePositiveNumber(rest, tempo, 1e6, "ist gr\xF6\xDF" "er als 1000000");
+      if (!why.empty()) {
+        complain(lineNo, line, "- das Tempo " + why + "; \"Grafik f(t)\" l\xE4uft so schnell es geht.");
+      } else if (rest.find_first_not_of(" \t") == std::string::npos) {
+        complain(lineNo, line, "- das Tempo fehlt; \"Grafik f(t)\" l\xE4uft so schnell es geht.");
+      } else {
+        c.tempo = tempo;
+      }
       continue;
     }
     if (lineNo <= 3) {
@@ -191,6 +211,7 @@ void Initialise(App& app) {
   s.PointerColor = 1;
   app.config.paletteLinesPresent = false;
   app.config.simulatedCard = false;
+  app.config.tempo = 0;
   app.config.cardTimeConstant = kDefaultCardTimeConstant;
 
   // Files copied from other systems often arrive in other letter case.

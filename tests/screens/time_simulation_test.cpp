@@ -140,6 +140,32 @@ TEST_F(SessionTest, LeftClickEndsTheRunAtTheCurrentStepAndThePlotWaitsForAnother
   EXPECT_FALSE(std::filesystem::exists("kurve.SCR"));
 }
 
+TEST_F(SessionTest, TempoLetsTheRunKeepItsPaceAndAClickStillEndsIt) {
+  InFolder here("tavo_timeplot");
+  g().EndTime = 50;
+  g().TimeAxisRange = 60;  // one time window: no pause between windows in the measured second
+  // Without TEMPO the run is as fast as the steps; with TEMPO F it takes 1/F s per simulated second.
+  for (double tempo : {0.0, 1.0, 4.0}) {
+    SCOPED_TRACE(tempo);
+    app->config.tempo = tempo;
+    uint32_t at1 = 0, at2 = 0;
+    markChosen(2, 1);
+    clickDraw();
+    host.until([&] { return app->sim.SimTime > 0.5 && (at1 = host.tickCount(), true); });
+    host.until([&] { return app->sim.SimTime > 1.5 && (at2 = host.tickCount(), true); });
+    click(500, 400);  // ends the run
+    click(500, 400);  // lets the last plot go
+    run();
+    EXPECT_LT(app->sim.SimTime, 1.6);  // the click ended it
+    const double wall = (at2 - at1) / 1000.0;
+    if (tempo > 0) {
+      EXPECT_NEAR(wall, 1.0 / tempo, 0.1 / tempo);
+    } else {
+      EXPECT_LT(wall, 0.5);
+    }
+  }
+}
+
 TEST_F(SessionTest, DivergingLoopShowsTheInstabilityBoxOnceAndStops) {
   host.printing = true;
   block(3, 1, KindI, 0.01, 0, "i1");

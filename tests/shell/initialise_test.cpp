@@ -146,6 +146,48 @@ TEST_F(InitialiseTest, SimulatedCardLine) {
   fs::remove_all(dir);
 }
 
+TEST_F(InitialiseTest, TempoLine) {
+  struct Case {
+    const char* content;
+    double tempo;
+    const char* said;  // stderr in UTF-8
+    int16_t pointerColor;
+  } cases[] = {
+      {"63\n0\n1\nTEMPO 1\n", 1, "", 1},
+      {"63\n0\n1\ntempo 0,5\r\n", 0.5, "", 1},
+      {"63\n0\n1\nSIMKARTE\nTempo 4 Sekunden je Sekunde\n", 4, "", 1},
+      {"TEMPO 2\n", 2, "", 1},      // on any line: the pointer colour keeps its default
+      {"63\n0\nTEMPO 3\n", 3, "", 1},
+      {"63\n0\n1\nTEMPO\n", 0,
+       "TAVO.ini, Zeile 4: \"TEMPO\" - das Tempo fehlt; \"Grafik f(t)\" l\xC3\xA4uft so schnell es geht.\n", 1},
+      {"63\n0\n1\nTEMPO 0\n", 0,
+       "TAVO.ini, Zeile 4: \"TEMPO 0\" - das Tempo ist nicht gr\xC3\xB6\xC3\x9F" "er als 0; \"Grafik f(t)\" l\xC3\xA4uft so "
+       "schnell es geht.\n", 1},
+      {"63\n0\n1\nTEMPO -2\n", 0,
+       "TAVO.ini, Zeile 4: \"TEMPO -2\" - das Tempo ist negativ; \"Grafik f(t)\" l\xC3\xA4uft so schnell es geht.\n", 1},
+      {"63\n0\n1\nTEMPO langsam\n", 0,
+       "TAVO.ini, Zeile 4: \"TEMPO langsam\" - das Tempo ist keine Zahl; \"Grafik f(t)\" l\xC3\xA4uft so schnell es "
+       "geht.\n", 1},
+      {"63\n0\n1\nTEMPOMAT 2\n", 0, "", 1},  // another word
+      {"63\n0\n1\n", 0, "", 1},
+  };
+  const fs::path kept = fs::current_path();
+  const fs::path dir = fs::path(path + "_tempo");
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  for (const Case& c : cases) {
+    std::ofstream(dir / "TAVO.ini", std::ios::binary) << c.content;
+    ::testing::internal::CaptureStderr();
+    Initialise(*app);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app->config.tempo, c.tempo) << c.content;
+    EXPECT_EQ(said, c.said) << c.content;
+    EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.content;
+  }
+  fs::current_path(kept);
+  fs::remove_all(dir);
+}
+
 TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {
   ReadConfiguration(*app, path + ".none");
   EXPECT_EQ(app->shell.PointerColor, 1);
