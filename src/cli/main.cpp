@@ -38,6 +38,8 @@ const char* kUsage =
     "                          PNG- und Script-Dateien (siehe tavo-cli freq --help)\n"
     "  surface ...             |G(s)| auf einem Gitter, seine Dateien und Linien (siehe tavo-cli surface --help)\n"
     "  plot ...                der Zeitverlauf als PNG- und Script-Datei (siehe tavo-cli plot --help)\n"
+    "  render ...              das Blockschaltbild als PNG oder SVG f\xFCr Arbeitsbl\xE4tter (siehe tavo-cli\n"
+    "                          render --help)\n"
     "  --help                  diesen Text zeigen\n"
     "\n"
     "R\xFC" "ckgabewert: 0 die Datei wurde ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher\n"
@@ -273,7 +275,7 @@ static int RunCommand(int argc, char** argv) {
   if (command == "freq") return FreqWantsPictures(rest) ? HandOverToPictures(argv) : RunFreqCommand(rest);
   if (command == "surface") return SurfaceWantsPicture(rest) ? HandOverToPictures(argv) : RunSurfaceCommand(rest);
   if (command == "simulate") return RunSimulateCommand(rest);
-  if (command == "plot") return HandOverToPictures(argv);
+  if (command == "plot" || command == "render") return HandOverToPictures(argv);
   std::fprintf(stderr, "tavo-cli: unbekannter Befehl '%s'\n\n", command.c_str());
   PutUsage(kUsage, stderr);
   return kExitUsage;

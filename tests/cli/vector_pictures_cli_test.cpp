@@ -176,5 +176,51 @@ TEST_F(VectorPicturesCli, TheHandoutLocusIsRoundAndMarksMinusOne) {
   }
 }
 
+TEST_F(VectorPicturesCli, RenderDrawsEachExampleCroppedToItsCells) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(TAVO_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".dwk") continue;
+    ++examples;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    const std::string png = at(name + ".png"), labelled = at(name + "-labels.png"), svg = at(name + ".svg");
+    ASSERT_EQ(cli({"render", entry.path().string(), "-o", png}).status, 0);
+    ASSERT_EQ(cli({"render", entry.path().string(), "-o", labelled, "--labels"}).status, 0);
+    ASSERT_EQ(cli({"render", entry.path().string(), "-o", svg}).status, 0);
+    QImage picture, withLabels;
+    ASSERT_TRUE(picture.load(QString::fromStdString(png)));
+    ASSERT_TRUE(withLabels.load(QString::fromStdString(labelled)));
+    // Cropped: smaller than the screen, and nothing drawn runs into the margin.
+    EXPECT_LT(picture.width(), 1280);
+    EXPECT_LT(picture.height(), 1024);
+    long dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (qGray(picture.pixel(x, y)) >= 160) continue;
+        ++dark;
+        EXPECT_TRUE(x >= 3 && y >= 3 && x < picture.width() - 3 && y < picture.height() - 3)
+            << "drawn at the edge: " << x << "," << y;
+        if (x < 3 || y < 3 || x >= picture.width() - 3 || y >= picture.height() - 3) break;
+      }
+    }
+    EXPECT_GT(dark, 200);
+    // The labels are written below the blocks: the picture grows and holds more ink.
+    EXPECT_GE(withLabels.height(), picture.height());
+    EXPECT_FALSE(withLabels == picture);
+    // The SVG holds the same picture.
+    EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", svg}, folder.path).status, 0);
+    const std::string raster = at(name + "-svg.png");
+    ASSERT_EQ(RunProgram("/usr/bin/rsvg-convert", {svg, "-o", raster}, folder.path).status, 0);
+    QImage drawn;
+    ASSERT_TRUE(drawn.load(QString::fromStdString(raster)));
+    ASSERT_EQ(drawn.size(), picture.size());
+    EXPECT_GT(Covered(picture, drawn, 0), 0.99);
+  }
+  EXPECT_GE(examples, 4);
+  EXPECT_EQ(cli({"render", example("pi_regelkreis.dwk"), "-o", at("x.gif")}).status, 2);
+  EXPECT_EQ(cli({"render", at("none.dwk"), "-o", at("y.png")}).status, 2);
+  EXPECT_FALSE(fs::exists(folder.path / "y.png"));
+}
+
 }  // namespace
 }  // namespace tavo

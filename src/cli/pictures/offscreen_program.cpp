@@ -35,17 +35,27 @@ OffscreenProgram::OffscreenProgram(int32_t width, int32_t height)
   ClearViewPort(d);
 }
 
-bool OffscreenProgram::SavePng(const std::string& path, std::string& error) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
+bool OffscreenProgram::EncodePng(int32_t x, int32_t y, int32_t width, int32_t height, std::string& bytes) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
+  const QImage& surface = host.surface();
+  const bool whole = x == 0 && y == 0 && width == surface.width() && height == surface.height();
   // The pictures have a handful of colours: as a palette image the file is a quarter of the
   // data to compress and much smaller, with the same pixels.
-  if (!PaletteImage(host.surface()).save(&buffer, "PNG", kPngQuality)) {
+  if (!PaletteImage(whole ? surface : surface.copy(x, y, width, height)).save(&buffer, "PNG", kPngQuality)) return false;
+  bytes.assign(encoded.constData(), static_cast<size_t>(encoded.size()));
+  return true;
+}
+
+bool OffscreenProgram::SavePng(const std::string& path, std::string& error) {
+  const QImage& surface = host.surface();
+  std::string bytes;
+  if (!EncodePng(0, 0, surface.width(), surface.height(), bytes)) {
     error = path + ": das Bild kann nicht als PNG kodiert werden";
     return false;
   }
-  return WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+  return WriteWholeFile(path, bytes, error);
 }
 
 std::string PictureWriteFailure(const std::string& path, const std::string& error) {

@@ -20,6 +20,8 @@ struct OffscreenProgram {
   // The surface as it stands, as PNG, written whole or not at all; false with the reason (German,
   // UTF-8) when the file cannot be written.
   bool SavePng(const std::string& path, std::string& error);
+  // A part of the surface as PNG bytes; false when it cannot be encoded.
+  bool EncodePng(int32_t x, int32_t y, int32_t width, int32_t height, std::string& bytes);
 };
 
 // "PATH kann nicht geschrieben werden! (REASON)" in Windows-1252, for SayFor.

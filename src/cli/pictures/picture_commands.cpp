@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "cli/pictures/freq_pictures.h"
 #include "cli/pictures/plot_command.h"
+#include "cli/pictures/render_command.h"
 #include "cli/pictures/surface_picture.h"
 #include "device/runtime_folder.h"
 
@@ -23,6 +24,7 @@ int RunPictureCommand(const std::string& command, int argc, char** argv, const s
   if (command == "plot") return RunPlotCommand(rest);
   if (command == "freq") return RunFreqPictureCommand(rest);
   if (command == "surface") return RunSurfacePictureCommand(rest);
+  if (command == "render") return RunRenderCommand(rest);
   return kExitUsage;
 }
 
