@@ -11,14 +11,32 @@ shows a picture that no command makes.
 import argparse
 import pathlib
 import re
-import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
 
 COMMAND = re.compile(r"^\*Bild: `tavo-cli (.+)`\*\s*$")
 PICTURE_LINK = re.compile(r"!\[[^\]]*\]\((bilder/[^)]+\.png)\)")
+
+
+def split_words(text):
+    """Splits a command into words at blanks; double quotes hold a word with blanks together.
+    (python3-minimal, which the build needs, has no shlex.)"""
+    words, word, quoted, started = [], "", False, False
+    for c in text:
+        if c == '"':
+            quoted, started = not quoted, True
+        elif c == " " and not quoted:
+            if started:
+                words.append(word)
+            word, started = "", False
+        else:
+            word, started = word + c, True
+    if quoted:
+        raise ValueError("unbalanced quote in: " + text)
+    if started:
+        words.append(word)
+    return words
 
 
 def outputs(words):
@@ -40,6 +58,9 @@ def main():
     parser.add_argument("guides", nargs="+")
     args = parser.parse_args()
 
+    # The commands run in scratch folders: a relative path to the program would not hold there.
+    cli = str(pathlib.Path(args.cli).resolve()) if "/" in args.cli else args.cli
+    examples = pathlib.Path(args.examples).resolve()
     out = pathlib.Path(args.out)
     failures = []
     made_all = set()
@@ -51,17 +72,17 @@ def main():
             match = COMMAND.match(line)
             if not match:
                 continue
-            words = shlex.split(match.group(1))
+            words = split_words(match.group(1))
             made = outputs(words)
             if not made:
                 failures.append(f"{guide}:{number}: the command names no picture")
                 continue
-            words = [str(pathlib.Path(args.examples) / w[len("examples/"):]) if w.startswith("examples/") else w
+            words = [str(examples / w[len("examples/"):]) if w.startswith("examples/") else w
                      for w in words]
             with tempfile.TemporaryDirectory() as scratch:
                 for picture in made:
                     (pathlib.Path(scratch) / picture).parent.mkdir(parents=True, exist_ok=True)
-                run = subprocess.run([args.cli] + words, cwd=scratch, capture_output=True, timeout=300)
+                run = subprocess.run([cli] + words, cwd=scratch, capture_output=True, timeout=300)
                 if run.returncode != 0:
                     failures.append(f"{guide}:{number}: exit status {run.returncode}: "
                                     + run.stderr.decode("utf-8", "replace").strip())
@@ -73,7 +94,7 @@ def main():
                         continue
                     target = out / picture
                     target.parent.mkdir(parents=True, exist_ok=True)
-                    shutil.copyfile(source, target)
+                    target.write_bytes(source.read_bytes())
                     made_all.add(picture)
     for picture in sorted(shown - made_all):
         failures.append(f"{picture} is shown in a guide but was not made")
