@@ -288,5 +288,33 @@ TEST(FiguresCli, ManyFilesOnEightCoresGiveWhatEachGivesAlone) {
   EXPECT_EQ(checks.out, expected);
 }
 
+TEST(FiguresCli, MarginsOfManyLoopsInOneFolderGiveWhatEachGivesAlone) {
+  TestFolder folder("tavo_batch_margins");
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) files.push_back(ThirdOrderLoop(folder.path / ("loop" + std::to_string(i) + ".dwk"), 0.5 + i));
+  std::vector<std::string> words = {"freq", "--margins", "--unit", "rad", "--format", "json", "-j", "8"};
+  words.insert(words.end(), files.begin(), files.end());
+  const ProgramRun batch = Cli(words, folder.path);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  const std::vector<json> docs = JsonLines(batch.out);
+  ASSERT_EQ(docs.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    json doc = docs[i];
+    doc.erase("exit_status");
+    doc.erase("messages");
+    const ProgramRun alone = Cli({"freq", files[i], "--margins", "--unit", "rad", "--format", "json"}, folder.path);
+    EXPECT_EQ(doc, json::parse(alone.out));
+    // K beyond 6 makes the loop unstable: its gain margin is negative.
+    EXPECT_EQ(doc["gain_margin_db"].get<double>() < 0, 0.5 + static_cast<double>(i) > 6);
+  }
+  // The table: one row per file, the file in front.
+  std::vector<std::string> table = {"freq", "--margins", "-j", "3", files[0], files[1]};
+  const ProgramRun rows = Cli(table, folder.path);
+  EXPECT_EQ(rows.status, 0);
+  EXPECT_EQ(rows.out.rfind("Datei", 0), 0u) << rows.out;
+  EXPECT_LT(rows.out.find(files[0]), rows.out.find(files[1]));
+}
+
 }  // namespace
 }  // namespace tavo
