@@ -115,6 +115,8 @@ bool DrawNewConnection(App& app, const CellRef& from) {
 void ConnectTool(App& app) {
   RunToolLoop(app, {7, false}, false, [&](const CellRef* cell) { return cell ? DrawNewConnection(app, *cell) : true; });
   SetWriteMode(app.dev, 0);
+  // As after a block tool: the click that ended the tool (on the palette) is the main loop's next.
+  app.shell.ReadPointer = false;
 }
 
 int32_t AskSign(App& app) {

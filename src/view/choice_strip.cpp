@@ -95,6 +95,10 @@ void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickne
   const DiagramGeometry& geo = app.geometry;
   ElementCell& cell = Element(app.diagram, col, row);
   const Viewport kept = GetViewSettings(d);
+  int keptPattern = 0, keptFill = 0;
+  GetFillSettings(d, keptPattern, keptFill);
+  // The summation circle is drawn empty, whatever the palette's drawing left as the fill.
+  SetFillStyle(d, 0, app.shell.backColorIndex);
   SetViewPort(d, geo.AreaLeft, geo.AreaTop, geo.AreaRight, geo.AreaBottom, true);
   cell.frameLineStyle = 0;
   cell.frameThickness = 3;
@@ -105,6 +109,7 @@ void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickne
   cell.frameColor = colour;
   DrawBlock(app, col, row, cell.kind);
   SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
+  SetFillStyle(d, keptPattern, keptFill);
 }
 
 }  // namespace tavo

@@ -50,7 +50,7 @@ void DrawColourSwatch(App& app, int slot, int column, int colour, bool marked);
 
 // Draws the block in (col, row) with a new frame style: first a solid frame of thickness 3 in the
 // background colour (erasing the old frame), then the new one. The viewport is the diagram area
-// with clipping while it draws and is put back afterwards.
+// with clipping while it draws and is put back afterwards; the summation circle is drawn empty.
 void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickness, int16_t colour);
 
 }  // namespace tavo

@@ -29,6 +29,9 @@ void HidePanelControls(Host& host) {
 
 void ShowPanelControls(Host& host, AnalysisMode mode, float frequencyUnitFactor) {
   HidePanelControls(host);
+  // The progress of the last sweep or grid is no value of this one.
+  host.setPanelLabel(PanelLabel::CurrentValuesCaption, "");
+  host.setPanelLabel(PanelLabel::G, "");
   const bool surface = mode == AnalysisMode::Surface;
   const PanelCaptions c = PanelCaptionsFor(mode, frequencyUnitFactor);
   struct Caption {

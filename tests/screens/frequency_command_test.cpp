@@ -167,6 +167,32 @@ TEST_F(FrequencyCommandTest, StripButtonsEndInsideTheWindow) {
   }
 }
 
+// The marks offered again from the last analysis, and those clicked, show the blocks' summation
+// circles empty, as the diagram draws them.
+TEST_F(FrequencyCommandTest, MarkedBlocksKeepEmptySummationCircles) {
+  InFolder in("freqcircles");
+  g().FreqInputCell = CellRef{1, 1};
+  g().FreqOutputCell = CellRef{2, 1};
+  auto centreColour = [&](const QImage& shot, int col, int row) {
+    const PixelRect r = CellRect(app->geometry, app->view, col, row);
+    // Two pixels below the centre: the pointer's crosshair runs through the cell's middle.
+    return shot.pixel(r.left + (r.right - r.left) / 12, (r.top + r.bottom) / 2 + 2) & 0xFFFFFF;
+  };
+  QImage offered, clicked;
+  host.idle(200).call([&] { offered = screen(); });
+  clickCell(2, 1);  // unmarks the output
+  clickSwatch(1, 2);
+  clickCell(2, 1);  // marks it again
+  host.idle(200).call([&] { clicked = screen(); });
+  clickDraw();
+  ASSERT_TRUE(ChooseTransferPath(*app).ok);
+  for (const QImage* shot : {&offered, &clicked}) {
+    ASSERT_FALSE(shot->isNull());
+    EXPECT_EQ(centreColour(*shot, 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(centreColour(*shot, 2, 1), 0xFFFFFFu);
+  }
+}
+
 struct IncompleteCase {
   const char* name;
   bool markInput, markOutput, unmarkInput, cancel;
@@ -347,7 +373,11 @@ TEST_P(PanelControlsTest, CaptionsFollowUnitAndMode) {
     host.setPanelLabelVisible(l, true);
   host.setPanelFieldVisible(PanelField::LeftSigma, true);
   host.setPanelFieldRed(PanelField::LowerFrequency, true);
+  host.setPanelLabel(PanelLabel::CurrentValuesCaption, "k = 20");
+  host.setPanelLabel(PanelLabel::G, "|G| = 0.5");
   ShowPanelControls(host, c.mode, c.unitFactor);
+  EXPECT_EQ(host.panelLabels[PanelLabel::CurrentValuesCaption], "");
+  EXPECT_EQ(host.panelLabels[PanelLabel::G], "");
   EXPECT_EQ(host.panelLabels[PanelLabel::Title], c.title);
   EXPECT_EQ(host.panelLabels[PanelLabel::LowerFrequency], c.lower);
   EXPECT_EQ(host.panelLabels[PanelLabel::PointsPerAxis], c.count);

@@ -190,6 +190,37 @@ TEST_F(ProgramTest, PaletteAndMenuReachTheEditor) {
   EXPECT_EQ(afterClear, KindNone);
 }
 
+// The click on a palette button that ends a tool starts that button's tool at once.
+TEST_F(ProgramTest, TheClickThatEndsAToolStartsTheNextOne) {
+  struct Case {
+    const char* name;
+    int32_t toolX, toolY;  // the button of the tool used before the mark tool
+  } cases[] = {{"connect tool", 20, 424}, {"block tool", 20, 60}, {"sum side", 20, 362}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app = std::make_unique<App>();
+    AttachDevice(app->dev, host);
+    host.attachInput(&app->dev.input);
+    ScriptedHost probeHost{1024, 768};
+    auto probe = std::make_unique<App>();
+    AttachDevice(probe->dev, probeHost);
+    Initialise(*probe);
+    const PixelRect cell = CellRect(probe->geometry, probe->view, 2, 3);
+    const int32_t cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+    auto settled = [&] { return app->dev.input.mouse.pressLatch == ButtonNone; };
+    uint8_t marked = 0;
+    whenRunning().click(20, 60).until(settled).idle(200);            // PT1
+    host.click(cx, cy).until(settled).idle(2000).rightClick(cx, cy);  // placed, tool left
+    host.idle(2000).click(c.toolX, c.toolY).until(settled).idle(500);
+    host.click(75, 424).until(settled).idle(500);  // the mark tool's button, once
+    host.click(cx, cy).until(settled).idle(500).call([&] { marked = Element(app->diagram, 2, 3).marked; });
+    host.rightClick(cx, cy).until(settled).idle(500);
+    host.click(10, 10).idle(20).click(500, 500);
+    MainProcedure(*app);
+    EXPECT_EQ(marked, 1);
+  }
+}
+
 TEST_F(ProgramTest, TwoArgumentsLoadNothing) {
   host.arguments = {std::string(TAVO_FIXTURES) + "/full.dwk", "x"};
   whenRunning().click(10, 10).idle(20).click(500, 500);
