@@ -5,15 +5,11 @@
 #include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 bool IsKeyPrompt(const std::string& line) { return line.rfind("Taste", 0) == 0; }
 
@@ -29,17 +25,17 @@ void PrintMessage(const std::string& text) {
   while (start <= text.size()) {
     size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trimmed(text.substr(start, end - start));
+    const std::string line(Trim(std::string_view(text).substr(start, end - start)));
     if (!line.empty() && !IsKeyPrompt(line)) PrintLine(line);
     start = end + 1;
   }
   std::fflush(stderr);
 }
 
-void PrintErrorWindow(const std::string& text) { PrintMessage("Fehler! " + Trimmed(text)); }
+void PrintErrorWindow(const std::string& text) { PrintMessage("Fehler! " + std::string(Trim(text))); }
 
 void PrintOpenFailure(const std::string& path, const std::string& reason) {
-  const std::string message = Cp1252ToUtf8(Trimmed(OpenFailureMessage(path)));
+  const std::string message = Cp1252ToUtf8(std::string(Trim(OpenFailureMessage(path))));
   std::fprintf(stderr, "tavo-cli: %s (%s: %s)\n", message.c_str(), path.c_str(), reason.c_str());
 }
 

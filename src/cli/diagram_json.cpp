@@ -1,13 +1,10 @@
 #include "cli/diagram_json.h"
 
+#include "text/text_trim.h"
+
 namespace tavo {
 
 namespace {
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 Json Cell(int col, int row) { return Json::array({col, row}); }
 
@@ -33,7 +30,7 @@ Json DiagramJson(const std::string& file, const Diagram& g, const DwkReadResult&
                 {"kind_name", blockKindName(c.kind)},
                 {"parameters", {c.param1, c.param2, c.param3}},
                 {"mirrored", c.sumRight != 0},
-                {"label", JsonText(TrimRight(c.label))},
+                {"label", JsonText(std::string(TrimRight(c.label)))},
                 {"plotted", c.plotSelected != 0}};
       if (c.plotSelected)
         b["plot_style"] = {{"line_style", c.plotLineStyle}, {"thickness", c.plotThickness}, {"colour", c.plotColor}};

@@ -20,6 +20,7 @@
 #include "cli/surface_command.h"
 #include "diagram/dwk_file.h"
 #include "text/cp1252_text.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 namespace {
@@ -116,11 +117,6 @@ std::string Num(double v) {
   return buf;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 void PrintDiagram(const Diagram& g) {
   std::printf("diagram \"%s\": end time %s, step %s, sample interval %s, time axis %s, y factor %s\n",
               Cp1252ToUtf8(g.DiagramName).c_str(), Num(g.EndTime).c_str(), Num(g.IterationInterval).c_str(),
@@ -143,7 +139,7 @@ void PrintDiagram(const Diagram& g) {
       int32_t n = 0;
       if (c.kind == KindDA && NearestInt32(c.param1, n) && n >= 1 && n <= kDaChannels) {
         const DaChannelRecord& d = g.DaChannelTable[n];
-        line += ", D/A channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(TrimRight(d.name)) + "\" port " +
+        line += ", D/A channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(std::string(TrimRight(d.name))) + "\" port " +
                 std::to_string(d.channel) + " range " + Num(d.range);
       }
       std::puts(line.c_str());
@@ -161,7 +157,7 @@ void PrintDiagram(const Diagram& g) {
         line += ", step amplitude " + std::to_string(n) + " = " + Num(g.StepAmplitudeTable[n]);
       if (s.kind == SignalAD && NearestInt32(s.param1, n) && n >= 1 && n <= kAdChannels) {
         const AdChannelRecord& a = g.AdChannelTable[n];
-        line += ", A/D channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(TrimRight(a.name)) + "\" mode " +
+        line += ", A/D channel " + std::to_string(n) + " \"" + Cp1252ToUtf8(std::string(TrimRight(a.name))) + "\" mode " +
                 std::to_string(a.mode) + " port " + std::to_string(a.channel) + " range " + Num(a.range);
       }
       std::puts(line.c_str());

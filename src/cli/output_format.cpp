@@ -6,6 +6,7 @@
 
 #include "cli/standard_output.h"
 #include "text/cp1252_text.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
@@ -53,8 +54,7 @@ std::string AlignedTable(const std::vector<std::string>& header, const std::vect
       text += cells[c];
       if (c + 1 < cells.size()) text.append(width[c] - Utf8Width(cells[c]), ' ');
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out += text + "\n";
+    out += std::string(TrimRight(text)) + "\n";
   };
   line(header);
   for (const auto& row : rows) line(row);

@@ -26,6 +26,7 @@
 #include "simulation/element_rules.h"
 #include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
@@ -68,12 +69,6 @@ bool ParseCount(const std::string& text, long& out) {
   if (text.empty()) return false;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size() && out >= 1;
-}
-
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 std::string CsvField(const std::string& text) {
@@ -172,7 +167,7 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   std::vector<std::string> columns = {"t"};
   for (int32_t b : chosen) {
     const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    std::string label = Trimmed(Element(g, col, row).label);
+    std::string label(Trim(Element(g, col, row).label));
     if (label.empty()) label = "C" + std::to_string(col) + "R" + std::to_string(row);
     columns.push_back(Cp1252ToUtf8(label));
   }

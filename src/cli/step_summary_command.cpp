@@ -19,6 +19,7 @@
 #include "simulation/simulation_driver.h"
 #include "simulation/simulation_state.h"
 #include "simulation/step_figures.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
@@ -75,12 +76,6 @@ int ParseOptions(const std::vector<std::string>& args, SummaryOptions& o) {
                      }});
   options.push_back(FormatOption(o.format));
   return ReadCommandWords(words, "simulate", kSummaryUsage, options, o.file);
-}
-
-std::string Trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 Json Figure(const StepFigure& f) { return JsonNumber(f.value); }
@@ -144,7 +139,7 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
       const int col = run.BlockCell[chosen[i]][0], row = run.BlockCell[chosen[i]][1];
       const StepFigures f = ComputeStepFigures(times, outputs[i], o.band);
       blocks.push_back({{"cell", {col, row}},
-                        {"label", JsonText(Trimmed(Element(g, col, row).label))},
+                        {"label", JsonText(std::string(Trim(Element(g, col, row).label)))},
                         {"initial", f.initial},
                         {"final", f.final},
                         {"rise_time", Figure(f.riseTime)},

@@ -4,17 +4,12 @@
 #include <ctime>
 
 #include "device/text_codec.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -48,7 +43,7 @@ void ConsoleHost::printMessage(const std::string& message) {
   while (from <= message.size()) {
     size_t semi = message.find(';', from);
     if (semi == std::string::npos) semi = message.size();
-    const std::string line = Trimmed(message.substr(from, semi - from));
+    const std::string line(Trim(std::string_view(message).substr(from, semi - from)));
     if (!line.empty()) lines += Cp1252ToUtf8(line) + "\n";
     from = semi + 1;
   }
@@ -58,7 +53,7 @@ void ConsoleHost::printMessage(const std::string& message) {
 }
 
 void ConsoleHost::showErrorWindow(const std::string& caption, const std::string& message, int, int) {
-  printMessage(Trimmed(caption) + " " + Trimmed(message));
+  printMessage(std::string(Trim(caption)) + " " + std::string(Trim(message)));
 }
 
 void ConsoleHost::showInformation(const std::string& message) { printMessage(message); }

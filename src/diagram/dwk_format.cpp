@@ -16,6 +16,8 @@
 
 #include "diagram/dwk_format.h"
 
+#include "text/text_trim.h"
+
 namespace tavo {
 
 namespace {
@@ -65,19 +67,13 @@ bool ConvertInt(std::string_view t, int32_t& out) {
 }
 
 // A fixed field of text (leading and trailing blanks allowed) holding exactly one number.
-std::string_view TrimBlanks(std::string_view f) {
-  while (!f.empty() && IsBlank(f.front())) f.remove_prefix(1);
-  while (!f.empty() && IsBlank(f.back())) f.remove_suffix(1);
-  return f;
-}
-
 bool FieldReal(std::string_view f, double& out) {
-  f = TrimBlanks(f);
+  f = Trim(f, " \t");
   return !f.empty() && DecimalRealLength(f) == f.size() && ConvertReal(f, out);
 }
 
 bool FieldInt(std::string_view f, int32_t& out) {
-  f = TrimBlanks(f);
+  f = Trim(f, " \t");
   return !f.empty() && IntLength(f) == f.size() && ConvertInt(f, out);
 }
 

@@ -6,6 +6,7 @@
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
 #include "text/cp1252_text.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
@@ -36,9 +37,8 @@ int AcadColorNumber(int colorIndex) {
 }
 
 std::string TimeScriptLayerName(const std::string& label, int32_t outputNumber) {
-  const size_t first = label.find_first_not_of(' ');
-  if (first == std::string::npos) return std::to_string(outputNumber);
-  std::string name = label.substr(first, label.find_last_not_of(' ') - first + 1);
+  std::string name(Trim(label));
+  if (name.empty()) return std::to_string(outputNumber);
   for (char& c : name)
     if (c == ' ') c = '_';
   return name;
@@ -132,7 +132,7 @@ bool ConvertTimeScript(PlotLayer& layer, const std::filesystem::path& scriptPath
       const std::string after = line.substr(4);
       if (after.find("LAYER") != std::string::npos) {
         // Without the number and its separating blank: a leading blank would be an extra Enter.
-        out << after.substr(after.find_first_not_of(' ')) << kCrLf;
+        out << TrimLeft(after) << kCrLf;
         if (after.find("LAYER FA") != std::string::npos || after.find("LAYER LS") != std::string::npos)
           out << ' ' << kCrLf;
         continue;

@@ -9,6 +9,7 @@
 #include "simulation/converter_layer.h"
 #include "simulation/run_context.h"
 #include "simulation/simulation_state.h"
+#include "text/text_trim.h"
 
 namespace tavo {
 
@@ -32,10 +33,6 @@ long double ReadExtended(const unsigned char* bytes) {
   return v;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row) {
           ReportMessage(ctx, RunEventKind::ExternalFileUnnamed, "Externsignal: kein Dateiname angegeben");
           return SourceSetUp::NotFound;
         }
-        sim.externalFileName = TrimRight(name);
+        sim.externalFileName = std::string(TrimRight(name));
       }
       if (!ReadExternalFile(ctx)) return SourceSetUp::NotFound;
       break;

@@ -4,6 +4,7 @@
 
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
+#include "text/text_trim.h"
 #include "ui/diagram_files.h"
 #include "text/output_file.h"
 #include "ui/app_context.h"
@@ -63,10 +64,10 @@ bool FileWindowSave(App& app, FileWindowMode mode, std::string& nameText, std::s
   const bool script = mode == FileWindowMode::ScriptName;
   if (!script && mode != FileWindowMode::Save) return false;
   if (script) scriptName.clear();
-  const size_t first = nameText.find_first_not_of(' ');
+  const std::string_view named = TrimLeft(nameText);
   // A name of blanks names nothing; the window stays as it is.
-  if (first == std::string::npos) return false;
-  nameText = WithDefaultExtension(nameText.substr(first), script ? ".SCR" : ".dwk");
+  if (named.empty()) return false;
+  nameText = WithDefaultExtension(std::string(named), script ? ".SCR" : ".dwk");
 
   // The question names the file that is written, which for a script is the ".SCR" one.
   const std::string target = ExistingFileFor(script ? ScriptFileName(nameText) : nameText);

@@ -15,6 +15,7 @@
 #include "plot/svg_sink.h"
 #include "plot/time_script.h"
 #include "plot/curve_data_file.h"
+#include "text/text_trim.h"
 #include "view/time_plot.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
@@ -105,8 +106,7 @@ void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double wind
   }
   const std::string name = pacing.ScriptName();
   if (!IsScriptNameGiven(name)) return;
-  const size_t first = name.find_first_not_of(' ');
-  const std::string path = name.substr(first);
+  const std::string path(TrimLeft(name));
   if (ConvertTimeScript(s.layer, path, static_cast<float>(windowStart), static_cast<float>(windowEnd),
                         static_cast<float>(app.diagram.YFactor))) {
     result.scriptPath = path;

@@ -17,6 +17,7 @@
 #include "cli/time_run_words.h"
 #include "device/screen_device.h"
 #include "diagram/dwk_file.h"
+#include "text/text_trim.h"
 #include "view/time_loop.h"
 #include "ui/app_context.h"
 #include "simulation/element_rules.h"
@@ -131,9 +132,7 @@ std::string OutputsCaption(App& app) {
   for (int32_t b = 1; b <= run.blockCount; ++b) {
     if (!run.OutputChosen[b]) continue;
     const int col = run.BlockCell[b][0], row = run.BlockCell[b][1];
-    std::string label = Element(app.diagram, col, row).label;
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    label.erase(0, label.find_first_not_of(' ') == std::string::npos ? label.size() : label.find_first_not_of(' '));
+    std::string label(Trim(Element(app.diagram, col, row).label));
     if (label.empty()) label = "C" + std::to_string(col) + "R" + std::to_string(row);
     if (caption.size() > 60) {
       caption += ", ...";
