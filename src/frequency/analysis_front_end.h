@@ -84,7 +84,7 @@ bool SweepResponse(const FrequencyModel& model, float frequencyUnitFactor, int32
                    FrequencyResponse& response, const SweepProgressFn& progress, const AnalysisReportFn& report);
 
 // The surface over request's rectangle: grid holds this run's files and heights their range before
-// normalizing. False after GridFailed.
+// normalizing. False after GridFailed, or without a report when request.cancelled stopped the grid.
 bool ComputeSurfaceFiles(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& grid,
                          HeightRange& heights, const PointProgressFn& progress, const AnalysisReportFn& report,
                          const AnalysisFiles& files = {});

@@ -371,20 +371,21 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     });
 
   auto storage = std::make_unique<PointSolverStorage>();
-  bool ok = true;
-  for (int32_t begin = 1; begin <= n && ok; begin += roundRows) {
+  bool ok = true, stopped = false;
+  for (int32_t begin = 1; begin <= n && ok && !stopped; begin += roundRows) {
     roundBegin = begin;
     roundEnd = std::min(n + 1, begin + roundRows);
     nextRow = 0;
     sync.arrive_and_wait();
     work(*storage);
     sync.arrive_and_wait();
-    for (int32_t r = 0; r < roundEnd - roundBegin && ok; ++r) {
+    for (int32_t r = 0; r < roundEnd - roundBegin && ok && !stopped; ++r) {
       const RowOutput& row = rows[static_cast<size_t>(r)];
       for (const auto& [position, value] : row.progress) progress(position, value);
       binary.append(row.records.data(), row.records.size());
       text.append(row.text);
       ok = binary.good() && text.good();
+      if (ok && request.cancelled && request.cancelled()) stopped = true;
     }
   }
   finished = true;
@@ -392,6 +393,13 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
   for (std::thread& t : pool) t.join();
 
   lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
+  if (stopped) {
+    binary.discard();
+    text.discard();
+    files.binary.reset();
+    error.clear();
+    return false;
+  }
   if (!ok) {
     // The file that failed gives its reason from its commit; both are removed.
     OutputFile& failed = binary.good() ? text : binary;

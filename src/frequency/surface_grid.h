@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ struct SurfaceGridRequest {
   long double unitFactor = 6.2831855f;
   long double poleLimit = 2.0L;
   int32_t threads = 1;  // 0: as many as the work is worth (GridThreadCount)
+  // Asked on the caller's thread after every row written; true stops the grid: both files are
+  // removed unfinished, their targets keep what they held, and ComputeGrid returns false with an
+  // empty reason.
+  std::function<bool()> cancelled;
 };
 
 // Threads for a grid of this many points: one per 32768 points, at most one per core; a small grid

@@ -21,8 +21,12 @@ namespace tavo {
 
 namespace {
 
+// The panel's line after Esc stopped a grid.
+constexpr const char* kGridStoppedLine = "Berechnung mit Esc abgebrochen";
+
 // The panel in surface mode until a start with valid entries; false when the window is closed.
-bool RunSurfacePanel(App& app, FrequencyModel& model) {
+// A notice stands in the panel's error line until the start.
+bool RunSurfacePanel(App& app, FrequencyModel& model, const std::string& notice) {
   Device& d = app.dev;
   Host& host = *d.host;
   ShowSettingsPanel(d);
@@ -37,6 +41,10 @@ bool RunSurfacePanel(App& app, FrequencyModel& model) {
     host.setPanelFieldRed(fields[k], false);
   }
   ShowPanelControls(host, AnalysisMode::Surface, app.options.FrequencyUnitFactor);
+  if (!notice.empty()) {
+    host.setPanelLabel(PanelLabel::Error1, notice);
+    host.setPanelLabelVisible(PanelLabel::Error1, true);
+  }
   host.setPanelStartVisible(true);
   host.takeStartRequested();
   for (;;) {
@@ -44,6 +52,7 @@ bool RunSurfacePanel(App& app, FrequencyModel& model) {
       if (d.input.closeRequested) return false;
       host.processEvents();
     }
+    if (!notice.empty()) host.setPanelLabelVisible(PanelLabel::Error1, false);
     PanelTexts typed;
     typed.lowerFreq = host.panelText(PanelField::LowerFrequency);
     typed.upperFreq = host.panelText(PanelField::UpperFrequency);
@@ -61,9 +70,23 @@ bool RunSurfacePanel(App& app, FrequencyModel& model) {
   }
 }
 
+// Esc (or the window's close box) stops a grid: keys typed meanwhile are read and dropped.
+bool GridStopRequested(Device& d) {
+  while (KeyPressed(d.input) && !d.input.closeRequested) {
+    const uint8_t code = ReadKey(d.input, *d.host);
+    if (code == 27) return true;
+    if (code == 0 && KeyPressed(d.input)) ReadKey(d.input, *d.host);
+  }
+  return d.input.closeRequested;
+}
+
 // The grid for the parameters, its height range and the normalized file; the scene's ranges follow.
-bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridParameters& grid, SurfaceScene& scene) {
+// stopped tells a grid stopped by Esc from a failure, which is reported.
+bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridParameters& grid, SurfaceScene& scene,
+                    bool& stopped) {
   Host& host = *app.dev.host;
+  stopped = false;
+  stopped = false;
   SurfaceGridRequest request;
   request.x1 = grid.x1;
   request.x2 = grid.x2;
@@ -73,6 +96,7 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
   request.unitFactor = app.options.FrequencyUnitFactor;
   request.poleLimit = app.analysis.PoleHeightLimit;
   request.threads = 0;
+  request.cancelled = [&] { return stopped = GridStopRequested(app.dev); };
   SurfaceGridFiles files;
   HeightRange heights;
   const auto progress = [&](const std::string& position, const std::string& value) {
@@ -87,8 +111,8 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
   return true;
 }
 
-// From the model's ranges to the viewer's end.
-void ShowSurface(App& app, const FrequencyModel& model) {
+// From the model's ranges to the viewer's end; true when Esc stopped the first grid.
+bool ShowSurface(App& app, const FrequencyModel& model) {
   Device& d = app.dev;
   SurfaceGridParameters grid;
   grid.n = app.analysis.PointCount;
@@ -97,17 +121,22 @@ void ShowSurface(App& app, const FrequencyModel& model) {
   grid.y1 = model.StartFrequency;
   grid.y2 = model.EndFrequency;
   SurfaceScene scene;
-  if (!ComputeSurface(app, model, grid, scene)) return;
+  bool stopped = false;
+  if (!ComputeSurface(app, model, grid, scene, stopped)) return stopped && !d.input.closeRequested;
   ClearScreen(d);
   SetUpView(scene.view, grid.x1, grid.x2, grid.y1, grid.y2, MaxX(d), MaxY(d));
   if (!DrawSurfaceOnScreen(d, scene)) {
     ErrorPopup(d, scene.grid.binaryPath + " kann nicht gelesen werden");
-    return;
+    return false;
   }
   DrawSurfaceFrame(d, scene.view);
   DrawSurfaceTicks(d, scene);
-  RunSurfaceViewer(app, scene, grid,
-                   [&](const SurfaceGridParameters& g, SurfaceScene& s) { return ComputeSurface(app, model, g, s); });
+  // Esc that stops a new grid asked for in the viewer ends the viewer, as Esc does there.
+  bool regridStopped = false;
+  RunSurfaceViewer(app, scene, grid, [&](const SurfaceGridParameters& g, SurfaceScene& s) {
+    return ComputeSurface(app, model, g, s, regridStopped);
+  });
+  return false;
 }
 
 }  // namespace
@@ -119,17 +148,22 @@ void SurfaceCommand(App& app) {
 
   auto model = std::make_unique<FrequencyModel>();
   ClearModel(*model);
-  if (RunSurfacePanel(app, *model)) {
+  // A grid stopped by Esc comes back to the panel with a line that says so.
+  std::string notice;
+  bool again = true;
+  while (again && RunSurfacePanel(app, *model, notice)) {
+    again = false;
     std::string dwkText;
     auto evaluated = std::make_unique<FrequencyModel>();
     const AnalysisReportFn report = WindowAnalysisReport(app);
     if (ReadTransferDiagram(AnalysisFiles{}, dwkText, report)) {
       switch (HandOverModel(dwkText, path.input, path.output, AnalysisMode::Surface, *model, *evaluated, report)) {
-        case HandOver::Ready: ShowSurface(app, *evaluated); break;
+        case HandOver::Ready: again = ShowSurface(app, *evaluated); break;
         case HandOver::Refused: d.host->writeConsole(kSurfaceRefusedConsoleLines); break;
         case HandOver::Failed: break;
       }
     }
+    notice = kGridStoppedLine;
   }
   ClearScreen(d);
   DrawWholeScreen(app);

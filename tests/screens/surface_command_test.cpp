@@ -118,5 +118,33 @@ TEST_F(SurfaceCommandTest, AMissingTemporaryDiagramShowsThePanelErrorUntilTheNex
   EXPECT_TRUE(host.console.empty()) << host.console;
 }
 
+// Esc during a long grid stops it: the files keep what they held, the panel comes back with a
+// line that says so, and a start with fewer points draws the picture.
+TEST_F(SurfaceCommandTest, EscStopsALongGridAndThePanelComesBack) {
+  InFolder in("surfacestop");
+  WriteFileBytes(in.folder.path / kSurfaceBinaryFileName, "old binary");
+  WriteFileBytes(in.folder.path / kSurfaceTextFileName, "old text");
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("300");
+  std::string binaryAfterStop, textAfterStop;
+  bool lineShown = false;
+  host.until([this] { return !host.panelLabels[PanelLabel::CurrentValuesCaption].empty(); }).typeChar(27);
+  host.until([this] { return host.panelLabelVisible[PanelLabel::Error1]; }).call([&] {
+    lineShown = host.panelVisible && host.panelLabels[PanelLabel::Error1] == "Berechnung mit Esc abgebrochen";
+    binaryAfterStop = ReadFileBytes(in.folder.path / kSurfaceBinaryFileName);
+    textAfterStop = ReadFileBytes(in.folder.path / kSurfaceTextFileName);
+  });
+  answerPanel("5");
+  host.until([this] { return barShown(); }).idle(2000).typeChar(27).idle(kGap);
+  SurfaceCommand(*app);
+  EXPECT_TRUE(lineShown);
+  EXPECT_EQ(binaryAfterStop, "old binary");
+  EXPECT_EQ(textAfterStop, "old text");
+  EXPECT_FALSE(host.panelLabelVisible[PanelLabel::Error1]);
+  EXPECT_EQ(fs::file_size(in.folder.path / kSurfaceBinaryFileName), 5u * 5u * kSurfaceRecordSize);
+  EXPECT_TRUE(host.console.empty()) << host.console;
+}
+
 }  // namespace
 }  // namespace tavo

@@ -379,5 +379,35 @@ TEST(SurfaceGrid, UnwritableFolderAndShortFileAreReported) {
   EXPECT_FALSE(Normalize(shortGrid, 2, 0, 1, 0, 1, range, error));
 }
 
+// A grid stopped between rows leaves both targets as they were and no file of its own behind,
+// whatever the number of threads; it is asked once per row written, until it says stop.
+TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
+  struct Case {
+    int32_t threads;
+    int stopAfterRows;
+  } const cases[] = {{1, 1}, {1, 7}, {4, 1}, {4, 12}};
+  for (const Case& c : cases) {
+    TestFolder folder("tavo_grid_stop");
+    SurfaceGridFiles files;
+    files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
+    files.textPath = (folder.path / kSurfaceTextFileName).string();
+    WriteFileBytes(files.binaryPath, "old binary");
+    WriteFileBytes(files.textPath, "old text");
+    SurfaceGridRequest q = Request(40, -4, 0, 0, 4);
+    q.threads = c.threads;
+    int asked = 0;
+    q.cancelled = [&] { return ++asked == c.stopAfterRows; };
+    int32_t index = 0;
+    std::string error;
+    EXPECT_FALSE(ComputeGrid(SingleBlock(CodePT1, {2.0, 1.0}), q, files, index, nullptr, error)) << c.threads;
+    EXPECT_EQ(asked, c.stopAfterRows) << c.threads;
+    EXPECT_EQ(ReadFileBytes(files.binaryPath), "old binary") << c.threads;
+    EXPECT_EQ(ReadFileBytes(files.textPath), "old text") << c.threads;
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(folder.path)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2) << c.threads;
+  }
+}
+
 }  // namespace
 }  // namespace tavo

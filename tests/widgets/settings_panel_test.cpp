@@ -69,6 +69,21 @@ TEST(SettingsPanel, LongestCaptionsFit) {
   }
 }
 
+// Progress lines set between event rounds are work going on: the host never sleeps for them.
+TEST(SettingsPanel, ProgressLinesNeverPassThroughTheIdleWait) {
+  Tfrm_tavoDOS window;
+  Ttv_popwin errorWindow(nullptr);
+  QtHost host(window, errorWindow, {});
+  InputState in;
+  window.input = &in;
+  host.attachInput(&in);
+  for (int i = 0; i < 200; ++i) {
+    host.setPanelLabel(PanelLabel::G, std::to_string(i));
+    host.processEvents();
+  }
+  EXPECT_EQ(host.idleWaits(), 0);
+}
+
 // Whatever was typed into a field of the panel, modifiers included, and whichever control had the
 // focus when the panel went away, the next key reaches the program.
 TEST(SettingsPanel, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {

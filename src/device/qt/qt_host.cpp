@@ -49,6 +49,7 @@ void QtHost::processEvents() {
     lastRepaint_ = now;
     pendingRepaint_ = false;
   }
+  showPendingLabels(true);
   InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // The program waits in polling loops. While it neither paints nor gets input it is waiting: the
@@ -57,6 +58,7 @@ void QtHost::processEvents() {
   if (painted || !(Snapshot(input()) == before)) {
     idleRounds_ = 0;
   } else if (++idleRounds_ > 20) {
+    showPendingLabels(false);
     if (pendingRepaint_) {
       window_.Image_tavo->update();
       lastRepaint_ = now;
@@ -65,6 +67,7 @@ void QtHost::processEvents() {
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(10);
+    ++idleWaits_;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
@@ -141,6 +144,7 @@ void QtHost::writeConsole(const std::string& text) {
 }
 
 void QtHost::setSettingsPanelVisible(bool visible) {
+  showPendingLabels(false);
   SettingsPanel& panel = *window_.PN_CRT;
   if (visible == !panel.isHidden()) return;
   panel.setVisible(visible);
@@ -166,7 +170,30 @@ void QtHost::setPanelFieldRed(PanelField f, bool red) { window_.PN_CRT->setField
 bool QtHost::panelFieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
 
 void QtHost::setPanelLabel(PanelLabel label, const std::string& text) {
+  // A progress line is work going on, not a program waiting for input: no idle sleep.
+  idleRounds_ = 0;
+  // A label that changes faster than the screen shows is set at screen rate, its last text at the
+  // latest with the next repaint of the window.
+  LabelText& l = labels_[static_cast<size_t>(label)];
+  const qint64 now = clock_.elapsed();
+  if (l.pending || now - l.shownAt < 15) {
+    l.text = text;
+    l.pending = true;
+    return;
+  }
+  l.shownAt = now;
   window_.PN_CRT->label(label)->setText(FromCp1252(text));
+}
+
+void QtHost::showPendingLabels(bool due) {
+  const qint64 now = clock_.elapsed();
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    LabelText& l = labels_[i];
+    if (!l.pending || (due && now - l.shownAt < 15)) continue;
+    l.pending = false;
+    l.shownAt = now;
+    window_.PN_CRT->label(static_cast<PanelLabel>(i))->setText(FromCp1252(l.text));
+  }
 }
 void QtHost::setPanelLabelVisible(PanelLabel label, bool visible) { window_.PN_CRT->label(label)->setVisible(visible); }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+
+#include <array>
+#include <string>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -49,6 +52,8 @@ class QtHost : public Host {
   std::string runFileWindow(const FileWindowRequest& request) override;
   // The file and parameter windows, created after the host's main window.
   void attachDialogs(Tfrm_Dateien* fileWindow, TtAvo_paramEin* paramWindow);
+  // How often processEvents found the program idle and slept.
+  long idleWaits() const { return idleWaits_; }
   int argumentCount() const override { return static_cast<int>(arguments_.size()); }
   std::string argument(int index) const override;
 
@@ -63,6 +68,15 @@ class QtHost : public Host {
   bool painted_ = false;
   bool pendingRepaint_ = false;
   int idleRounds_ = 0;
+  long idleWaits_ = 0;
+  struct LabelText {
+    std::string text;
+    qint64 shownAt = -1000;
+    bool pending = false;
+  };
+  std::array<LabelText, static_cast<size_t>(PanelLabel::PoleMax) + 1> labels_;
+  // Sets the labels' texts held back; with due, only those whose screen interval has passed.
+  void showPendingLabels(bool due);
 };
 
 }  // namespace tavo
