@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the pictures of a guide by running the tavo-cli commands written in it.
 
-A picture command stands in the guide on a line of its own, right under the picture:
+A picture command stands in the guide on a line of its own (indented in a list), under its picture:
     *Bild: `tavo-cli plot examples/pt1_sprungantwort.dwk -o bilder/pt1.png`*
 Each command runs in a fresh scratch folder (the commands write their model files into the working
 folder), with examples/ taken from the source tree; the pictures it names are then copied into
@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-COMMAND = re.compile(r"^\*Bild: `tavo-cli (.+)`\*\s*$")
+COMMAND = re.compile(r"^\s*\*Bild: `tavo-cli (.+)`\*\s*$")
 PICTURE_LINK = re.compile(r"!\[[^\]]*\]\((bilder/[^)]+\.png)\)")
 
 

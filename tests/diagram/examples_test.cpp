@@ -113,7 +113,10 @@ void RealTimeLoop(Diagram& g) {
   Block(g, 3, 2, KindPI, 1, 1, 0, "Regler", 2);
   Block(g, 5, 2, KindDA, 1, 0, 0, "Stellgr\xF6\xDF" "e");
   Connect(g, 1, 2, 3, 2, 1);
-  Connect(g, 1, 4, 3, 2, -1);
+  // The measured value across to the controller's column and up into its summation point.
+  Connection& measured = Connect(g, 1, 4, 3, 2, -1);
+  measured.corners[0] = CornerPoint{3, 4, 20, 71};
+  measured.corners[1] = CornerPoint{3, 2, 20, 71};
   Connect(g, 3, 2, 5, 2, 1);
   // The converter blocks have no frequency response: the analyses say so.
   g.FreqInputCell = {1, 2};
