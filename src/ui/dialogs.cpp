@@ -32,7 +32,13 @@ void InfoBox(App& app, const std::string& message) {
   int lines = 1;
   for (char ch : rest) lines += ch == ';';
   int32_t c = MaxX(d) / 2;
+  // The box is cleared first: with no fill set its outline alone would leave the screen under it,
+  // and the next message would be written over the last one.
+  int fillPattern = 0, fillColour = 0;
+  GetFillSettings(d, fillPattern, fillColour);
+  ClearBox(app, c - 120, 50, c + 120, 170);
   DrawRectangle(d, c - 120, 50, c + 120, 170);
+  SetFillStyle(d, fillPattern, fillColour);
   SetDrawColor(d, draw);
   SetBackColor(d, back);
 

@@ -1,6 +1,9 @@
 #include "ui/dialogs.h"
 
+#include <functional>
+
 #include "ui/input_poll.h"
+#include "ui/pointer.h"
 #include "support/shell_fixture.h"
 
 namespace tavo {
@@ -18,6 +21,39 @@ TEST_F(DialogsTest, InfoBoxWaitsForAClickAndLeavesTheBoxOnScreen) {
   EXPECT_NE(after, before);
   EXPECT_EQ(after.pixel(c - 120, 50) & 0xFFFFFF, 0x000000u);  // black outline
   EXPECT_EQ(after.pixel(c - 100, 160) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// Each box clears its area: what lay under it (a grid line, an earlier message) does not show.
+TEST_F(DialogsTest, InfoBoxClearsItsArea) {
+  const int32_t c = maxX() / 2;
+  const QRect box(c - 120, 50, 240, 120);  // the far corner is outside, as for every rectangle
+  auto show = [&](const std::string& message) {
+    host.idle(50).click(700, 500);
+    InfoBox(*app, message);
+    HidePointer(*app);
+    const QImage shot = screen().copy(box);
+    ShowPointer(*app, app->mouse.x, app->mouse.y);
+    return shot;
+  };
+  ClearScreen(app->dev);
+  const QImage alone = show("; Kein AD-Wandler gefunden ! ;");
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  } cases[] = {
+      {"a grid line", [&] { DrawLine(app->dev, 0, 110, maxX(), 110); }},
+      {"an earlier message", [&] { show("; AD_Wandler antwortet nicht! Abbruch! ;"); }},
+      {"a solid fill", [&] {
+         SetFillStyle(app->dev, 1, 4);
+         FillBar(app->dev, 0, 0, maxX(), 300);
+         SetFillStyle(app->dev, 0, 15);
+       }},
+  };
+  for (const Case& k : cases) {
+    ClearScreen(app->dev);
+    k.before();
+    EXPECT_TRUE(show("; Kein AD-Wandler gefunden ! ;") == alone) << k.name;
+  }
 }
 
 TEST_F(DialogsTest, InfoBoxWithoutAClickFailsInsteadOfWaitingForever) {
