@@ -1,4 +1,5 @@
 #include "editor/connect_tool.h"
+#include "draw/kept_settings.h"
 #include "view/diagram_view.h"
 
 #include <cstdlib>
@@ -19,9 +20,7 @@ namespace {
 void XorSegment(App& app, PixelPoint p, PixelPoint e) {
   Device& d = app.dev;
   const DiagramGeometry& g = app.geometry;
-  const Viewport kept = GetViewSettings(d);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
+  KeptSettings kept(d, KeptSettings::View | KeptSettings::Line);
   SetViewPort(d, g.AreaLeft, g.AreaTop, g.AreaRight, g.AreaBottom, true);
   SetLineStyle(d, 0, 0, 1);
   SetWriteMode(d, 1);
@@ -29,8 +28,6 @@ void XorSegment(App& app, PixelPoint p, PixelPoint e) {
   DrawLine(d, p.x - g.AreaLeft, p.y - g.AreaTop, e.x - g.AreaLeft, e.y - g.AreaTop);
   SetWriteMode(d, 0);
   SetDrawColor(d, app.shell.drawColorIndex);
-  SetLineStyle(d, style, pattern, thickness);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
 }
 
 int32_t ClampInto(int32_t v, int32_t lo, int32_t hi) { return v <= lo ? lo : v >= hi ? hi : v; }
@@ -126,8 +123,7 @@ int32_t AskSign(App& app) {
   FlushKeys(app);
   const bool shown = s.pointerVisible;
   HidePointer(app);
-  const Viewport viewport = GetViewSettings(d);
-  const TextSettings text = GetTextSettings(d);
+  KeptSettings kept(d, KeptSettings::View | KeptSettings::Text);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   SetTextJustify(d, 0, 0);
   const int draw = GetDrawColor(d), back = GetBackColor(d);
@@ -163,8 +159,6 @@ int32_t AskSign(App& app) {
   HidePointer(app);
   RestoreRegion(d, a - 120, 50, 0, 0);
   RegionFree(d, 0, 0);
-  SetTextSettings(d, text);
-  SetViewPort(d, viewport.x1, viewport.y1, viewport.x2, viewport.y2, viewport.clip);
   if (shown) ShowPointer(app, m.x, m.y);
   return sign;
 }

@@ -1,5 +1,6 @@
 #include "editor/editor_tools.h"
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "view/diagram_drawing.h"
 #include "diagram/diagram_edit.h"
@@ -19,11 +20,11 @@ namespace {
 // Draws with the pen of the full redraw: solid, three pixels, the application's colours.
 struct ViewPen {
   Device& d;
-  Viewport viewport;
-  int color, back, style, pattern, thickness;
+  KeptSettings kept;
+  int color, back;
   explicit ViewPen(App& app)
-      : d(app.dev), viewport(GetViewSettings(app.dev)), color(GetDrawColor(app.dev)), back(GetBackColor(app.dev)) {
-    GetLineSettings(d, style, pattern, thickness);
+      : d(app.dev), kept(app.dev, KeptSettings::View | KeptSettings::Line), color(GetDrawColor(app.dev)),
+        back(GetBackColor(app.dev)) {
     const DiagramGeometry& g = app.geometry;
     SetViewPort(d, g.AreaLeft, g.AreaTop, g.AreaRight, g.AreaBottom, true);
     SetDrawColor(d, app.shell.drawColorIndex);
@@ -31,10 +32,8 @@ struct ViewPen {
     SetLineStyle(d, 0, 0, 3);
   }
   ~ViewPen() {
-    SetLineStyle(d, style, pattern, thickness);
     SetDrawColor(d, color);
     SetBackColor(d, back);
-    SetViewPort(d, viewport.x1, viewport.y1, viewport.x2, viewport.y2, viewport.clip);
   }
 };
 
@@ -170,11 +169,12 @@ void ToggleSumSide(App& app) {
   Device& d = app.dev;
   const bool shown = app.shell.pointerVisible;
   HidePointer(app);
-  const Viewport kept = GetViewSettings(d);
-  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
-  SetDrawColor(d, app.shell.drawColorIndex);
-  DrawSumSideButton(app);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
+  {
+    KeptSettings kept(d, KeptSettings::View);
+    SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
+    SetDrawColor(d, app.shell.drawColorIndex);
+    DrawSumSideButton(app);
+  }
   if (shown) ShowPointer(app, app.mouse.x, app.mouse.y);
 }
 

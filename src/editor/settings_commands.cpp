@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
 #include "editor/param_dialog.h"
@@ -48,13 +49,14 @@ void MouseSpeedQuestion(App& app) {
   Invert_Range(d, x, y, x + 240, y + 80);
   DrawRectangle(d, x + 2, y + 2, x + 238, y + 78);
   // Text hangs below its point, so that all of it lies inside the saved box and goes with it.
-  const TextSettings kept = GetTextSettings(d);
-  SetTextJustify(d, 0, 2);
-  OutTextXY(d, x + 40, y + 10, "Mausgeschwindigkeit");
-  OutTextXY(d, x + 50, y + 30, "[F1] : schnell   ");
-  OutTextXY(d, x + 50, y + 45, "[F2] : mittel    ");
-  OutTextXY(d, x + 50, y + 60, "[F3] : langsam   ");
-  SetTextSettings(d, kept);
+  {
+    KeptSettings kept(d, KeptSettings::Text);
+    SetTextJustify(d, 0, 2);
+    OutTextXY(d, x + 40, y + 10, "Mausgeschwindigkeit");
+    OutTextXY(d, x + 50, y + 30, "[F1] : schnell   ");
+    OutTextXY(d, x + 50, y + 45, "[F2] : mittel    ");
+    OutTextXY(d, x + 50, y + 60, "[F3] : langsam   ");
+  }
   // F1..F3 arrive as 0 and then 59..61, the same codes as ";", "<" and "=".
   for (;;) {
     const uint8_t k = ReadKey(d.input, *d.host);

@@ -1,5 +1,6 @@
 #include "editor/tool_loop.h"
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
 #include "ui/input_poll.h"
@@ -27,11 +28,10 @@ PaletteButton ButtonOfCode(int code) {
 void InvertPaletteButton(App& app, PaletteButton button) {
   Device& d = app.dev;
   const int32_t s = app.shell.PaletteHalf, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
-  const Viewport kept = GetViewSettings(d);
+  KeptSettings kept(d, KeptSettings::View);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   const int32_t x1 = button.rightHalf ? s + 2 : 2, x2 = button.rightHalf ? 2 * s - 3 : s - 3;
   Invert_Range(d, x1, top + (button.row - 1) * h + 2, x2, top + button.row * h - 2);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
 }
 
 void RefuseWithBell(App& app) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "draw/kept_settings.h"
 #include "device/input_state.h"
 #include "device/screen_device.h"
 #include "frequency/analysis_panel.h"
@@ -60,7 +61,7 @@ bool ConvertReal(const std::string& text, long double& value) {
 
 FieldEnd EditText(Device& d, const EditField& f, std::string& text) {
   const std::string old = text;
-  const TextSettings keptText = GetTextSettings(d);
+  KeptSettings keptText(d, KeptSettings::Text);
   int keptPattern = 0, keptFill = 0;
   GetFillSettings(d, keptPattern, keptFill);
   const int keptColour = GetDrawColor(d);
@@ -135,7 +136,6 @@ FieldEnd EditText(Device& d, const EditField& f, std::string& text) {
   OutTextXY(d, f.x, f.y, text);
   SetFillStyle(d, keptPattern, keptFill);
   SetDrawColor(d, keptColour);
-  SetTextSettings(d, keptText);
   return end;
 }
 
@@ -215,16 +215,12 @@ bool RunSurfaceParameterDialog(App& app, SurfaceScene& scene, SurfaceGridParamet
   const int32_t maxX = MaxX(d), maxY = MaxY(d);
   const int32_t mid = RoundHalfEven(maxX / 2.0), quarter = RoundHalfEven(maxX / 4.0);
   const int32_t x1 = mid - quarter, x2 = mid + quarter, y1 = 20, y2 = RoundHalfEven(maxY / 2.0);
-  const Viewport keptView = GetViewSettings(d);
+  KeptSettings kept(d, KeptSettings::View | KeptSettings::Text);
   SetViewPort(d, 0, 0, maxX, maxY, false);
   // The box with its outline; rectangles leave out their second corner.
   SaveRegion(d, x1, y1, x2 + 1, y2 + 1);
-  if (!d.st.region.present) {
-    SetViewPort(d, keptView.x1, keptView.y1, keptView.x2, keptView.y2, keptView.clip);
-    return true;
-  }
+  if (!d.st.region.present) return true;
   const int keptColour = GetDrawColor(d);
-  const TextSettings keptText = GetTextSettings(d);
   int keptPattern = 0, keptFill = 0;
   GetFillSettings(d, keptPattern, keptFill);
 
@@ -283,10 +279,8 @@ bool RunSurfaceParameterDialog(App& app, SurfaceScene& scene, SurfaceGridParamet
   SetViewPort(d, 0, 0, maxX, maxY, false);
   RestoreRegion(d, x1, y1, 0, 0);
   RegionFree(d, 0, 0);
-  SetTextSettings(d, keptText);
   SetFillStyle(d, keptPattern, keptFill);
   SetDrawColor(d, keptColour);
-  SetViewPort(d, keptView.x1, keptView.y1, keptView.x2, keptView.y2, keptView.clip);
   return open;
 }
 

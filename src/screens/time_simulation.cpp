@@ -1,5 +1,6 @@
 #include "screens/time_simulation.h"
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/file_window.h"
 #include "screens/output_choice.h"
@@ -79,11 +80,7 @@ void RedrawAfterRun(App& app, RunContext& run) {
 }  // namespace
 
 void StartTimeSimulation(App& app) {
-  Device& d = app.dev;
-  const Viewport keptViewport = GetViewSettings(d);
-  const TextSettings keptText = GetTextSettings(d);
-  int keptStyle, keptPattern, keptThickness;
-  GetLineSettings(d, keptStyle, keptPattern, keptThickness);
+  KeptSettings kept(app.dev);
 
   if (TimeAxisUsable(app)) {
     WindowRun run(app);
@@ -108,9 +105,6 @@ void StartTimeSimulation(App& app) {
     FinishRun(run.ctx);
   }
 
-  SetViewPort(d, keptViewport.x1, keptViewport.y1, keptViewport.x2, keptViewport.y2, keptViewport.clip);
-  SetTextSettings(d, keptText);
-  SetLineStyle(d, keptStyle, keptPattern, keptThickness);
 }
 
 }  // namespace tavo

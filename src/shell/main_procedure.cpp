@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/file_window.h"
 #include "ui/app_context.h"
@@ -16,35 +17,36 @@ namespace tavo {
 
 void ShowIntro(App& app) {
   Device& d = app.dev;
-  TextSettings kept = GetTextSettings(d);
   int32_t cx = MaxX(d) / 2, cy = MaxY(d) / 2;
-  SetDrawColor(d, 1);
-  SetFillStyle(d, 0, 15);
-  SetLineStyle(d, 0, 0, 3);
-  DrawRectangle(d, cx - 300, cy - 170, cx + 300, cy + 170);
-  SetLineStyle(d, 0, 0, 1);
-  DrawRectangle(d, cx - 290, cy - 160, cx + 290, cy + 160);
-  SetTextJustify(d, 1, 1);
-  SetTextStyle(d, 1, 0, 48);
-  OutTextXY(d, cx, cy - 90, "tAVo");
-  SetTextStyle(d, 1, 0, 16);
-  OutTextXY(d, cx, cy - 20, "Simulation dynamischer Systeme");
-  OutTextXY(d, cx, cy + 15, "f\xFCr die Regelungstechnik");
-  SetTextStyle(d, 0, 0, 11);
-  OutTextXY(d, cx, cy + 110, "Taste oder Maustaste dr\xFC" "cken");
+  {
+    KeptSettings kept(d, KeptSettings::Text);
+    SetDrawColor(d, 1);
+    SetFillStyle(d, 0, 15);
+    SetLineStyle(d, 0, 0, 3);
+    DrawRectangle(d, cx - 300, cy - 170, cx + 300, cy + 170);
+    SetLineStyle(d, 0, 0, 1);
+    DrawRectangle(d, cx - 290, cy - 160, cx + 290, cy + 160);
+    SetTextJustify(d, 1, 1);
+    SetTextStyle(d, 1, 0, 48);
+    OutTextXY(d, cx, cy - 90, "tAVo");
+    SetTextStyle(d, 1, 0, 16);
+    OutTextXY(d, cx, cy - 20, "Simulation dynamischer Systeme");
+    OutTextXY(d, cx, cy + 15, "f\xFCr die Regelungstechnik");
+    SetTextStyle(d, 0, 0, 11);
+    OutTextXY(d, cx, cy + 110, "Taste oder Maustaste dr\xFC" "cken");
 
-  for (int pass = 0; pass < 1000; ++pass) {
-    ProcessEvents(d);
-    Delay(d, 10);
-    if (KeyPressed(d.input)) {
-      ReadKey(d.input, *d.host);
-      if (KeyPressed(d.input)) ReadKey(d.input, *d.host);
-      break;
+    for (int pass = 0; pass < 1000; ++pass) {
+      ProcessEvents(d);
+      Delay(d, 10);
+      if (KeyPressed(d.input)) {
+        ReadKey(d.input, *d.host);
+        if (KeyPressed(d.input)) ReadKey(d.input, *d.host);
+        break;
+      }
+      PollInput(app);
+      if (app.mouse.button == ButtonLeft || app.mouse.button == ButtonRight) break;
     }
-    PollInput(app);
-    if (app.mouse.button == ButtonLeft || app.mouse.button == ButtonRight) break;
   }
-  SetTextSettings(d, kept);
   SetDrawColor(d, app.shell.drawColorIndex);
   SetBackColor(d, app.shell.backColorIndex);
   ClearScreen(d);

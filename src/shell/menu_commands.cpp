@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "editor/editor_tools.h"
 #include "editor/file_commands.h"
@@ -79,22 +80,15 @@ int MenuItemCount(const App& app, int menu) {
 
 void QuitCommand(App& app) {
   Device& d = app.dev;
-  TextSettings kept = GetTextSettings(d);
+  KeptSettings kept(d, KeptSettings::Text);
   SetTextJustify(d, 0, 0);
   const char* unsaved = DiagramChanged(app) ? "Schaltbild nicht gespeichert!" : "";
   app.shell.QuitCode = YesNoBox(app, "tAVo verlassen ", unsaved) ? 45 : 1;
-  SetTextJustify(d, kept.horizontal, kept.vertical);
 }
 
 void MenuCommand(App& app, int menu, int item) {
   if (item < 1 || item > MenuItemCount(app, menu) || MenuItemText(app, menu, item) == kBlankItem) return;
-  Device& d = app.dev;
-  const Viewport viewport = GetViewSettings(d);
-  const TextSettings text = GetTextSettings(d);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
-  // The simulation, frequency and output commands are not part of the program yet; their items do
-  // nothing.
+  KeptSettings kept(app.dev);
   switch (menu * 100 + item) {
     case 101: LoadCommand(app); break;
     case 102: SaveCommand(app); break;
@@ -119,9 +113,6 @@ void MenuCommand(App& app, int menu, int item) {
     case 404: SwitchFrequencyUnit(app); break;
     default: break;
   }
-  SetViewPort(d, viewport.x1, viewport.y1, viewport.x2, viewport.y2, viewport.clip);
-  SetTextSettings(d, text);
-  SetLineStyle(d, style, pattern, thickness);
 }
 
 }  // namespace tavo

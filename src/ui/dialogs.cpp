@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
 #include "ui/input_poll.h"
@@ -21,7 +22,7 @@ void InfoBox(App& app, const std::string& message) {
     return;
   }
   HidePointer(app);
-  TextSettings kept = GetTextSettings(d);
+  KeptSettings kept(d, KeptSettings::Text);
   SetTextJustify(d, 0, 2);
   SetTextStyle(d, 0, 0, 10);
   int draw = GetDrawColor(d), back = GetBackColor(d);
@@ -57,7 +58,6 @@ void InfoBox(App& app, const std::string& message) {
     ProcessEvents(d);
   }
   ShowPointer(app, app.mouse.x, app.mouse.y);
-  SetTextSettings(d, kept);
 }
 
 bool YesNoBox(App& app, const std::string& question, const std::string& firstLine) {
@@ -226,10 +226,9 @@ std::string InputLine(App& app, int32_t x, int32_t y, int length, char kind, con
 
 void ClearBox(App& app, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Device& d = app.dev;
-  Viewport kept = GetViewSettings(d);
+  KeptSettings kept(d, KeptSettings::View);
   SetViewPort(d, x1, y1, x2, y2, true);
   ClearViewPort(d);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
 }
 
 void WaitClick(App& app) {
@@ -240,10 +239,11 @@ void WaitClick(App& app) {
 
 void WriteField(App& app, int32_t x, int32_t y, const std::string& text) {
   Device& d = app.dev;
-  Viewport kept = GetViewSettings(d);
-  SetViewPort(d, x, y, x + TextWidth(d, text), y + TextHeight(d, text.substr(0, 1)), false);
-  ClearViewPort(d);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
+  {
+    KeptSettings kept(d, KeptSettings::View);
+    SetViewPort(d, x, y, x + TextWidth(d, text), y + TextHeight(d, text.substr(0, 1)), false);
+    ClearViewPort(d);
+  }
   OutTextXY(d, x, y, text);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/pointer.h"
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "ui/app_context.h"
 
@@ -10,9 +11,7 @@ bool WantBox(const App& app) { return app.shell.BoxPointer && app.shell.pointerI
 
 void DrawShape(App& app, bool box, int32_t x, int32_t y) {
   Device& d = app.dev;
-  Viewport vp = GetViewSettings(d);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
+  KeptSettings kept(d, KeptSettings::View | KeptSettings::Line);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   SetLineStyle(d, 0, 0, 1);
   SetWriteMode(d, 1);
@@ -29,8 +28,6 @@ void DrawShape(App& app, bool box, int32_t x, int32_t y) {
   }
   SetWriteMode(d, 0);
   SetDrawColor(d, app.shell.drawColorIndex);
-  SetLineStyle(d, style, 0, thickness);
-  SetViewPort(d, vp.x1, vp.y1, vp.x2, vp.y2, vp.clip);
 }
 
 void Draw(App& app, int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
 #include "ui/app_context.h"
@@ -94,7 +95,7 @@ void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickne
   Device& d = app.dev;
   const DiagramGeometry& geo = app.geometry;
   ElementCell& cell = Element(app.diagram, col, row);
-  const Viewport kept = GetViewSettings(d);
+  KeptSettings kept(d, KeptSettings::View);
   int keptPattern = 0, keptFill = 0;
   GetFillSettings(d, keptPattern, keptFill);
   // The summation circle is drawn empty, whatever the palette's drawing left as the fill.
@@ -108,7 +109,6 @@ void RedrawBlockFrame(App& app, int col, int row, int16_t style, int16_t thickne
   cell.frameThickness = thickness;
   cell.frameColor = colour;
   DrawBlock(app, col, row, cell.kind);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
   SetFillStyle(d, keptPattern, keptFill);
 }
 

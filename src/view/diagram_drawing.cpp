@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "diagram/diagram_model.h"
 #include "ui/app_context.h"
@@ -56,11 +57,11 @@ PixelPoint InArea(const App& app, PixelPoint p) {
 struct PenKept {
   Device& d;
   int color, style, pattern, thickness;
-  explicit PenKept(Device& dev) : d(dev), color(GetDrawColor(dev)) { GetLineSettings(dev, style, pattern, thickness); }
-  ~PenKept() {
-    SetLineStyle(d, style, pattern, thickness);
-    SetDrawColor(d, color);
+  KeptSettings line;
+  explicit PenKept(Device& dev) : d(dev), color(GetDrawColor(dev)), line(dev, KeptSettings::Line) {
+    GetLineSettings(dev, style, pattern, thickness);
   }
+  ~PenKept() { SetDrawColor(d, color); }
 };
 
 // The connection's pen: marked ones in markColor, thick and solid.
@@ -450,21 +451,22 @@ bool ToggleConnectionMark(App& app, int32_t x, int32_t y) {
     Device& d = app.dev;
     const DiagramGeometry& geo = app.geometry;
     HidePointer(app);
-    Viewport kept = GetViewSettings(d);
-    SetViewPort(d, geo.AreaLeft, geo.AreaTop, geo.AreaRight, geo.AreaBottom, true);
-    Connection& c = g.connections[n];
-    if (c.marked) {
-      // Painting the marked pen over itself in the background colour takes the thick line away;
-      // an xor pass would leave it black.
-      DrawConnectionIn(app, n, app.shell.backColorIndex);
-      SetWriteMode(d, 0);
-      c.marked = 0;
-      DrawConnection(app, n);
-    } else {
-      c.marked = 1;
-      DrawConnection(app, n);
+    {
+      KeptSettings kept(d, KeptSettings::View);
+      SetViewPort(d, geo.AreaLeft, geo.AreaTop, geo.AreaRight, geo.AreaBottom, true);
+      Connection& c = g.connections[n];
+      if (c.marked) {
+        // Painting the marked pen over itself in the background colour takes the thick line away;
+        // an xor pass would leave it black.
+        DrawConnectionIn(app, n, app.shell.backColorIndex);
+        SetWriteMode(d, 0);
+        c.marked = 0;
+        DrawConnection(app, n);
+      } else {
+        c.marked = 1;
+        DrawConnection(app, n);
+      }
     }
-    SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
     ShowPointer(app, app.mouse.x, app.mouse.y);
     return true;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "view/diagram_drawing.h"
 #include "ui/app_context.h"
@@ -204,8 +205,7 @@ void DrawViewControls(App& app) {
   int fillPattern, fillColor;
   GetFillSettings(d, fillPattern, fillColor);
   SetFillStyle(d, 0, app.shell.backColorIndex);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
+  KeptSettings kept(d, KeptSettings::Line);
   SetLineStyle(d, 0, 0, 1);
 
   const int32_t base = my - 2 * h;
@@ -254,7 +254,6 @@ void DrawViewControls(App& app) {
   OutTextXY(d, w - 8, padTop + 56, "N");
 
   DrawLine(d, 2 * w, top, 2 * w, my);
-  SetLineStyle(d, style, pattern, thickness);
   SetFillStyle(d, fillPattern, fillColor);
 }
 

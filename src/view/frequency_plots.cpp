@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
@@ -44,22 +45,13 @@ void DrawResponseCurve(PlotLayer& layer, const ResponseTable& table, int32_t poi
 // ones it had.
 class KeptScreenSettings {
  public:
-  explicit KeptScreenSettings(Device& d) : d_(d), text_(GetTextSettings(d)), view_(GetViewSettings(d)) {
-    GetLineSettings(d, style_, pattern_, thickness_);
-    drawColor_ = GetDrawColor(d);
-  }
-  ~KeptScreenSettings() {
-    SetTextSettings(d_, text_);
-    SetLineStyle(d_, style_, pattern_, thickness_);
-    SetDrawColor(d_, drawColor_);
-    SetViewPort(d_, view_.x1, view_.y1, view_.x2, view_.y2, view_.clip);
-  }
+  explicit KeptScreenSettings(Device& d) : d_(d), settings_(d), drawColor_(GetDrawColor(d)) {}
+  ~KeptScreenSettings() { SetDrawColor(d_, drawColor_); }
 
  private:
   Device& d_;
-  TextSettings text_;
-  Viewport view_;
-  int style_ = 0, pattern_ = 0, thickness_ = 1, drawColor_ = 0;
+  KeptSettings settings_;
+  int drawColor_ = 0;
 };
 
 }  // namespace

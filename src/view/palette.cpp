@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "view/diagram_drawing.h"
 #include "ui/app_context.h"
@@ -46,8 +47,7 @@ void DrawPaletteColumn(App& app) {
   const int32_t w = app.shell.PaletteHalf, h = app.shell.PaletteRow, top = app.geometry.AreaTop;
   int fillPattern, fillColor;
   GetFillSettings(d, fillPattern, fillColor);
-  int style, pattern, thickness;
-  GetLineSettings(d, style, pattern, thickness);
+  KeptSettings kept(d, KeptSettings::Line);
   SetLineStyle(d, 0, 0, 1);
   ClearBox(app, 0, top, 2 * w - 1, top + 7 * h);
   SetFillStyle(d, 0, app.shell.backColorIndex);
@@ -60,7 +60,6 @@ void DrawPaletteColumn(App& app) {
   DrawLine(d, ax2, ay, ax2 - head, ay - head);
   DrawLine(d, ax2, ay, ax2 - head, ay + head);
   DrawPalette(app);
-  SetLineStyle(d, style, pattern, thickness);
   SetFillStyle(d, fillPattern, fillColor);
 }
 

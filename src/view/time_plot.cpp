@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "draw/kept_settings.h"
 #include "device/screen_device.h"
 #include "plot/plot_layer.h"
 #include "ui/app_context.h"
@@ -136,13 +137,12 @@ void DrawCurveSegment(App& app, PlotLayer& layer, TimePlot& plot, int32_t block,
 void ClearPlotArea(App& app, const TimePlot& plot) {
   Device& d = app.dev;
   const int32_t maxX = MaxX(d), maxY = MaxY(d);
-  const Viewport kept = GetViewSettings(d);
+  KeptSettings kept(d, KeptSettings::View);
   SetViewPort(d, NearestPixel(static_cast<double>(plot.areaLeft) * maxX),
               NearestPixel(static_cast<double>(plot.areaTop) * maxY),
               NearestPixel(static_cast<double>(plot.areaRight) * maxX),
               NearestPixel(static_cast<double>(plot.areaBottom) * maxY), false);
   ClearViewPort(d);
-  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
 }
 
 }  // namespace tavo
