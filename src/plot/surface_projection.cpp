@@ -151,7 +151,7 @@ GridIndex CurvePoint(int32_t viewClass, int32_t n, int32_t k, int32_t m) {
     case 5: return {m, k};
     case 6: return {k, m};
     case 7: return {k, down};
-    default: return {m, back};  // 8
+    default: return {m, back};  // class 8
   }
 }
 

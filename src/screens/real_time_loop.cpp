@@ -8,6 +8,7 @@
 
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "draw/kept_settings.h"
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
@@ -110,7 +111,7 @@ void RealTimePlot(App& app, RealTimeRun& run, bool start, float t) {
   RealTimeDrawing& w = *run.drawing;
   SimulationRun& sim = *app.sim.run;
   const float range = static_cast<float>(app.diagram.TimeAxisRange);
-  // 1
+  // The first picture: a frame round the screen, the plot and its first time window.
   if (start) {
     ClearViewPort(d);
     DrawRectangle(d, 1, 1, MaxX(d) - 1, MaxY(d) - 1);
@@ -120,7 +121,7 @@ void RealTimePlot(App& app, RealTimeRun& run, bool start, float t) {
     SetLegendPlace(w.plot, true, 0.92f, 0.1f);
     SetWindowFrame(app, run);
   }
-  // 2
+  // The next time window once t reaches the end of this one.
   if (app.sim.SimTime >= run.windowEnd) {
     run.windowStart += range;
     run.windowEnd += range;
@@ -128,7 +129,7 @@ void RealTimePlot(App& app, RealTimeRun& run, bool start, float t) {
     SetWindowFrame(app, run);
     DrawLegend(app, w.plot);
   }
-  // 3
+  // Each plotted curve starts, or grows to its output now.
   const double now = app.sim.SimTime;
   for (int32_t b = 1; b <= sim.blockCount; ++b) {
     if (!sim.OutputChosen[b]) continue;
@@ -144,7 +145,7 @@ void RealTimePlot(App& app, RealTimeRun& run, bool start, float t) {
     }
     SetDrawColor(d, app.shell.drawColorIndex);
   }
-  // 4
+  // The legend, once its entries are listed.
   if (start) DrawLegend(app, w.plot);
   SetDrawColor(d, app.shell.drawColorIndex);
 }
@@ -155,11 +156,11 @@ void BeginRealTime(App& app, RealTimeRun& run) {
   // Twenty blanks, or more: in a proportional font they are narrower than the late message.
   run.lateBlanks.assign(20, ' ');
   while (TextWidth(d, run.lateBlanks) < TextWidth(d, kLateText)) run.lateBlanks += ' ';
-  // 1, 2
+  // The converters count as answering; the plot starts at time 0.
   app.sim.ConverterFault = false;
   app.sim.SimTime = 0;
   RealTimePlot(app, run, true, 0);
-  // 3
+  // Both timers start now; the first step reads the converters and its cycle is measured.
   const long double now = TimeOfDay(d);
   StartTimer(run.stepTimer, now);
   StartTimer(run.sampleTimer, now);
@@ -172,7 +173,8 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   Device& d = app.dev;
   SimulationState& sim = app.sim;
   const Diagram& g = app.diagram;
-  // 4.1 to 4.3: a real-time run has no end time and plots whatever its outputs do.
+  // One step; a converter that does not answer ends the run. A real-time run has no end time and
+  // plots whatever its outputs do.
   if (sim.ConverterCycle) ++run.converterSteps;
   {
     WindowRun windowRun(app);
@@ -180,20 +182,20 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   }
   ++run.steps;
   if (sim.ConverterFault) return false;
-  // 4.4, 4.5
+  // The curves and the status line; the fields are cleared from their top-left corner down, so the
+  // texts hang from it.
   RealTimePlot(app, run, false, static_cast<float>(sim.SimTime));
-  // The fields are cleared from their top-left corner down, so the texts hang from it.
-  const TextSettings keptText = GetTextSettings(d);
+  KeptSettings keptText(d, KeptSettings::Text);
   SetTextJustify(d, 0, 2);
   WriteField(app, 30, MaxY(d) - TextHeight(d, "Z") - 2, RealTimeStatusText(sim.SimTime));
-  // 4.6
+  // The next step reads and writes the converters when the sampling interval has passed.
   if (TimerExpired(run.sampleTimer, TimeOfDay(d))) {
     AdvanceTimer(run.sampleTimer, g.SampleInterval);
     sim.ConverterCycle = true;
   } else {
     sim.ConverterCycle = false;
   }
-  // 4.7
+  // The step's deadline; one already passed is reported as late.
   AdvanceTimer(run.stepTimer, g.IterationInterval);
   if (TimerExpired(run.stepTimer, TimeOfDay(d))) {
     WriteField(app, 100, 2, kLateText);
@@ -201,21 +203,20 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   } else {
     WriteField(app, 100, 2, run.lateBlanks);
   }
-  // 4.8
+  // The time of one cycle, shown once.
   if (run.measurementPending) {
     const long double ms = SecondsSince(run.measurementStart, TimeOfDay(d)) * 1000.0L;
     OutTextXY(d, 200, 15, CycleTimeText(ms));
     run.measurementToStart = false;
     run.measurementPending = false;
   }
-  SetTextSettings(d, keptText);
   return true;
 }
 
 RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
   Device& d = app.dev;
   RealTimeStop stop = RealTimeStop::None;
-  // 4.9
+  // Until the step's deadline, or a stop request, which ends the run.
   for (;;) {
     stop = StopRequest(app);
     if (stop != RealTimeStop::None) break;
@@ -233,7 +234,7 @@ RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
       d.host->waitForEvents(0);
     }
   }
-  // 4.10
+  // The first wait's end starts the measurement of one cycle.
   if (run.measurementToStart) {
     run.measurementStart = TimeOfDay(d);
     run.measurementPending = true;
@@ -242,14 +243,14 @@ RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
 }
 
 void EndRealTime(App& app) {
-  // 5
+  // The D/A outputs 0..3 back to 0 V.
   WindowRun windowRun(app);
   for (uint8_t channel = 0; channel <= 3; ++channel) {
     DaChannelRecord record;
     record.channel = channel;
     WriteDaChannel(windowRun.ctx, record, 0.0);
   }
-  // 6
+  // The configured palette entries of colours 0 and 15 back.
   if (app.config.paletteLinesPresent) {
     SetPaletteEntry(app.dev, 0, app.config.paletteColor0);
     SetPaletteEntry(app.dev, 15, app.config.paletteColor15);

@@ -2,10 +2,10 @@
 // long on the wall clock, the converters are read and written on the sampling instants of
 // SampleInterval, and the plotted outputs are drawn as they are computed.
 //
-//   1  ConverterFault := false, SimTime := 0
-//   2  RealTimePlot(start)
-//   3  start the step and the sample timer; ConverterCycle := true; a cycle measurement to start
-//   4  repeat (RealTimeCycle):
+//   - ConverterFault := false, SimTime := 0
+//   - RealTimePlot(start)
+//   - start the step and the sample timer; ConverterCycle := true; a cycle measurement to start
+//   - repeat (RealTimeCycle):
 //        SimTime += dt; SimulationStep; a converter fault ends the run here
 //        RealTimePlot(SimTime); status line "Echtzeitregelung   aktueller Zeitpunkt: ..."
 //        sample timer expired: advance it, ConverterCycle := true, else false (for the next step)
@@ -15,8 +15,8 @@
 //        a key, a mouse click, the window's close request, a keyboard code on port 96; the key,
 //        the click or the request is taken, so that nothing after the run acts on it
 //      the first wait's end starts the measurement, the second cycle's status texts end it
-//   5  0.0 to D/A channels 0..3
-//   6  the configured palette entries of colours 0 and 15 put back
+//   - 0.0 to D/A channels 0..3
+//   - the configured palette entries of colours 0 and 15 put back
 // The caller redraws the diagram at once: no end time, no closing click.
 //
 // The wait sleeps through the host until shortly before the deadline and spins for the rest,
@@ -65,7 +65,7 @@ struct RealTimeResult {
   long double worstLateness = 0;
 };
 
-// Steps 1 to 6 above over the run that BeginRun and ChooseOutputs prepared.
+// The steps above over the run that BeginRun and ChooseOutputs prepared.
 RealTimeResult RunRealTimeLoop(App& app);
 
 // Sets the plot up (start true) or extends every plotted curve to t: thickness 3, each step handed

@@ -38,7 +38,8 @@ auto& NewRecord(Table& t) {
 
 bool Finite(long double v) { return std::isfinite(v); }
 
-// Coefficients of the band-pass of set-up steps 2-4, from the (possibly corrected) fm.
+// The filter coefficients of a band-pass or band-stop from its centre frequency fm (lowered below
+// half the step rate when it was not) and its bandwidth B.
 void BandCoefficients(BandState& s, long double dt) {
   const long double fmw = std::sin(kPi * s.fm * dt) / std::cos(kPi * s.fm * dt) / dt / kPi;
   const long double Bw = std::sin(kPi * s.B * dt) / std::cos(kPi * s.B * dt) / dt / kPi;

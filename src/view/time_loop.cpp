@@ -14,6 +14,7 @@
 #include "plot/plot_layer.h"
 #include "plot/svg_sink.h"
 #include "plot/time_script.h"
+#include "draw/kept_settings.h"
 #include "plot/curve_data_file.h"
 #include "text/text_trim.h"
 #include "view/time_plot.h"
@@ -61,7 +62,7 @@ void SetWindowFrame(App& app, LoopState& s, double start, double end) {
   }
 }
 
-// The recording files of step 7. When one cannot be begun, that is said and nothing is recorded.
+// The recording files a run opens before its first step. When one cannot be begun, that is said and nothing is recorded.
 bool OpenRecording(App& app, LoopState& s) {
   SimulationRun& run = *app.sim.run;
   std::vector<TimeScriptBlock> blocks;
@@ -126,11 +127,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   WindowRun windowRun(app);
   TimeLoopResult result;
 
-  // 1
-  const Viewport keptViewport = GetViewSettings(d);
-  const TextSettings keptText = GetTextSettings(d);
-  int keptStyle, keptPattern, keptThickness;
-  GetLineSettings(d, keptStyle, keptPattern, keptThickness);
+  KeptSettings kept(d);
   auto s = std::make_unique<LoopState>(d);
   s->layer.AcadDialect = app.config.AcadDialect;
   s->recording = app.options.acadRecording;
@@ -142,13 +139,13 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   }
   bool unstable = false;
 
-  // 2
+  // The first time window on a clear screen.
   ClearViewPort(d);
   double t = 0;
   sim.SimTime = 0;
   double windowStart = 0, windowEnd = axisRange;
 
-  // 3, 4
+  // The plot and a curve and a legend entry per plotted block.
   BeginTimePlot(app, s->plot, left, top, right, bottom);
   SetLegendPlace(s->plot, true, 0.92f, 0.1f);
   for (int32_t b = 1; b <= run.blockCount; ++b) {
@@ -157,7 +154,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
     AddLegendEntry(s->plot, {run.BlockCell[b][0], run.BlockCell[b][1]}, app.diagram);
   }
 
-  // 5, 6
+  // The legend and the frame; every curve starts at its output at time 0.
   DrawLegend(app, s->plot, mirror);
   SetWindowFrame(app, *s, windowStart, windowEnd);
   SetLineStyle(d, 0, 0, 1);
@@ -167,13 +164,13 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
     s->accumulated[b] = 0;
   }
 
-  // 7
+  // The recording files, when recording is on.
   if (s->recording && !OpenRecording(app, *s)) {
     s->recording = false;
     result.recordingFailed = true;
   }
 
-  // 8
+  // Step, test, draw and record until the end time, a click, an instability or a failed step.
   bool stop = false;
   do {
     const StepResult step = AdvanceRun(windowRun.ctx, endTime);
@@ -246,19 +243,16 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
   } while (!stop);
   result.lastTime = t;
 
-  // 9
+  // The final plot stays until the pacing lets it go.
   SetDrawColor(d, app.shell.drawColorIndex);
   pacing.PlotFinished();
 
-  // 10
+  // The recording closed and converted into the script.
   if (s->recording) FinishRecording(app, *s, pacing, windowStart, windowEnd, result);
 
-  // 11
+  // A clear screen; the kept settings come back as the scope ends.
   pacing.layer = nullptr;
   ClearScreen(d);
-  SetViewPort(d, keptViewport.x1, keptViewport.y1, keptViewport.x2, keptViewport.y2, keptViewport.clip);
-  SetTextSettings(d, keptText);
-  SetLineStyle(d, keptStyle, keptPattern, keptThickness);
   return result;
 }
 

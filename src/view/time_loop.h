@@ -2,20 +2,20 @@
 // input polling are behind TimeLoopPacing: the window pauses between time windows, polls once per
 // step and waits for a click at the end; the command line does none of it.
 //
-//   1  remember viewport, text and line settings
-//   2  clear; t := 0; window 0 .. TimeAxisRange
-//   3  BeginTimePlot, legend right of the plot
-//   4  StartCurve and AddLegendEntry per plotted block
-//   5  DrawLegend, SetPlotWindow (0 .. YFactor, or YFactor .. -YFactor when YFactor <= 0)
-//   6  per plotted block: last point (0, output), accumulated path 0
-//   7  recording: "TVCRTSCR.tmp" with its layer lines, "Dyndat.tmp" with the time-0 points
-//   8  repeat: step; per block the instability test and, for a plotted block whose path since its
-//      last drawn point exceeds 1/480 of the plot (or at the last step), DrawCurveSegment with the
-//      recording of its pieces and point; next time window when t passes its end; poll
-//      while t <= end time, no button is down, the system is stable and the step could run
-//  9  the plot stays until the pacing lets it go (a click in the window)
-//  10  close "Dyndat.tmp"; convert the script under the name the pacing gives
-//  11  clear the screen; restore the settings of 1
+//   - keep the viewport, text and line settings
+//   - clear; t := 0; window 0 .. TimeAxisRange
+//   - BeginTimePlot, legend right of the plot
+//   - StartCurve and AddLegendEntry per plotted block
+//   - DrawLegend, SetPlotWindow (0 .. YFactor, or YFactor .. -YFactor when YFactor <= 0)
+//   - per plotted block: last point (0, output), accumulated path 0
+//   - recording: "TVCRTSCR.tmp" with its layer lines, "Dyndat.tmp" with the time-0 points
+//   - repeat: step; per block the instability test and, for a plotted block whose path since its
+//     last drawn point exceeds 1/480 of the plot (or at the last step), DrawCurveSegment with the
+//     recording of its pieces and point; next time window when t passes its end; poll
+//     while t <= end time, no button is down, the system is stable and the step could run
+//   - the plot stays until the pacing lets it go (a click in the window)
+//   - close "Dyndat.tmp"; convert the script under the name the pacing gives
+//   - clear the screen; put the kept settings back
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,7 @@ struct TimeLoopResult {
 // message; the settings window accepts 0, which would otherwise start a new window at every step.
 bool TimeAxisUsable(App& app);
 
-// Steps 1 to 11 above over the run that BeginRun and ChooseOutputs prepared.
+// The steps above over the run that BeginRun and ChooseOutputs prepared.
 TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float top, float right, float bottom,
                            double endTime, double axisRange);
 
