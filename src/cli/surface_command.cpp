@@ -168,7 +168,10 @@ bool WriteSegments(const SurfaceOptions& o, const SurfaceGridFiles& files, const
     return false;
   }
   DrawSurface(
-      view, n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
+      view, n, [&](int32_t i, int32_t j) {
+        const SurfaceRecord r = ReadSurfacePoint(points, i, j);
+        return SurfacePoint3{r.x, r.y, r.z};
+      },
       [&](const SurfaceSegment& s) {
         char line[96];
         const int length = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", s.x1, s.y1, s.x2, s.y2, s.colour);

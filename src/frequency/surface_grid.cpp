@@ -546,15 +546,14 @@ bool OpenSurfacePoints(SurfacePointFile& file, const SurfaceGridFiles& files, in
   return MapSurfacePoints(file, files.binary->handle(), n, files.binaryPath, error);
 }
 
-SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
+SurfaceRecord ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
   if (file.failed || i < 1 || i > file.n || j < 1 || j > file.n) {
     file.failed = true;
     return {};
   }
   const size_t at = (static_cast<size_t>(i - 1) * file.n + (j - 1)) * kSurfaceRecordSize;
   const unsigned char* rec = file.bytes + at;
-  const SurfaceRecord r = DecodeSurfaceRecord(rec);
-  return {r.x, r.y, r.z};
+  return DecodeSurfaceRecord(rec);
 }
 
 }  // namespace tavo

@@ -25,7 +25,6 @@
 
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_model.h"
-#include "plot/floating_horizon.h"
 #include "text/output_file.h"
 
 namespace tavo {
@@ -126,6 +125,6 @@ struct SurfacePointFile {
 // From a file on disk (a regular file only), or from this run's binary file.
 bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error);
 bool OpenSurfacePoints(SurfacePointFile& file, const SurfaceGridFiles& files, int32_t n, std::string& error);
-SurfacePoint3 ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j);
+SurfaceRecord ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j);
 
 }  // namespace tavo

@@ -41,7 +41,10 @@ bool DrawSurfaceOnScreen(Device& d, const SurfaceScene& scene, SurfaceDrawing* d
   const int keptColour = GetDrawColor(d);
   ClearViewPort(d);
   const SurfaceDrawing done = DrawSurface(
-      scene.view, scene.n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
+      scene.view, scene.n, [&](int32_t i, int32_t j) {
+        const SurfaceRecord r = ReadSurfacePoint(points, i, j);
+        return SurfacePoint3{r.x, r.y, r.z};
+      },
       [&](const SurfaceSegment& s) {
         SetDrawColor(d, s.colour);
         DrawLine(d, s.x1, s.y1, s.x2, s.y2);

@@ -137,7 +137,7 @@ TEST_F(FrontEnd, TheSurfaceFilesAreWrittenNormalizedOrTheFailureIsReported) {
   ASSERT_TRUE(OpenSurfacePoints(points, grid, 5, error)) << error;
   for (int32_t i = 1; i <= 5; ++i)
     for (int32_t j = 1; j <= 5; ++j) {
-      const SurfacePoint3 p = ReadSurfacePoint(points, i, j);
+      const SurfaceRecord p = ReadSurfacePoint(points, i, j);
       EXPECT_GE(p.z, 0);
       EXPECT_LE(p.z, 1);
     }

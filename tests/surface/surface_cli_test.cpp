@@ -80,7 +80,10 @@ TEST(SurfaceCommand, SegmentsAreTheFirstPictureOfTheWrittenGrid) {
   ASSERT_TRUE(OpenSurfacePoints(points, (folder.path / kSurfaceBinaryFileName).string(), 12, error));
   std::ostringstream want;
   DrawSurface(
-      view, 12, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
+      view, 12, [&](int32_t i, int32_t j) {
+        const SurfaceRecord r = ReadSurfacePoint(points, i, j);
+        return SurfacePoint3{r.x, r.y, r.z};
+      },
       [&](const SurfaceSegment& s) { want << s.x1 << ' ' << s.y1 << ' ' << s.x2 << ' ' << s.y2 << ' ' << s.colour << '\n'; },
       nullptr);
   EXPECT_FALSE(points.failed);

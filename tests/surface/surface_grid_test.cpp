@@ -136,7 +136,7 @@ TEST(SurfacePoints, AreReadFromTheMappedFileAndAShortFileIsRefused) {
   std::string error;
   SurfacePointFile points;
   ASSERT_TRUE(OpenSurfacePoints(points, path, 2, error)) << error;
-  const SurfacePoint3 p = ReadSurfacePoint(points, 2, 1);
+  const SurfaceRecord p = ReadSurfacePoint(points, 2, 1);
   EXPECT_EQ(p.x, 0.5L);
   EXPECT_EQ(p.y, 0.5L);
   EXPECT_EQ(p.z, 0.375L);
