@@ -1,5 +1,7 @@
 #include "device/console_host.h"
 
+#include <QImage>
+
 #include <cstdio>
 #include <ctime>
 
@@ -17,10 +19,12 @@ namespace {
 
 ConsoleHost::ConsoleHost(std::vector<std::string> arguments, int width, int height)
     : arguments_(std::move(arguments)),
-      image_(width, height, QImage::Format_RGB32),
+      image_(std::make_unique<QImage>(width, height, QImage::Format_RGB32)),
       start_(std::chrono::steady_clock::now()) {
-  image_.fill(0xFFFFFFu);
+  image_->fill(0xFFFFFFu);
 }
+
+ConsoleHost::~ConsoleHost() = default;
 
 uint32_t ConsoleHost::tickCount() {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);

@@ -2,10 +2,9 @@
 // German, yes/no questions are answered no, and the surface is a small image nobody sees.
 #pragma once
 
-#include <QImage>
-
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,12 @@ namespace tavo {
 class ConsoleHost : public Host {
  public:
   explicit ConsoleHost(std::vector<std::string> arguments = {}, int width = 640, int height = 480);
+  ~ConsoleHost() override;
 
   void processEvents() override {}
   uint32_t tickCount() override;
   ClockTime timeOfDay() override;
-  QImage& surface() override { return image_; }
+  QImage& surface() override { return *image_; }
 
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;
@@ -54,7 +54,7 @@ class ConsoleHost : public Host {
 
  private:
   std::vector<std::string> arguments_;
-  QImage image_;
+  std::unique_ptr<QImage> image_;
   std::chrono::steady_clock::time_point start_;
   bool panelVisible_ = false;
   std::map<PanelField, std::string> panelTexts_;

@@ -1,5 +1,7 @@
 #include "device/text_codec.h"
 
+#include <QString>
+
 #include "text/cp1252_text.h"
 
 namespace tavo {

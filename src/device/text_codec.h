@@ -1,9 +1,9 @@
 // The program keeps its texts as Windows-1252 bytes; Qt wants Unicode.
 #pragma once
 
-#include <QString>
-
 #include <string>
+
+class QString;
 
 namespace tavo {
 
