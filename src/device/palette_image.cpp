@@ -1,5 +1,7 @@
 #include "device/palette_image.h"
 
+#include <QImage>
+
 #include <QList>
 
 namespace tavo {

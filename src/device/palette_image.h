@@ -1,7 +1,7 @@
 // A picture of few colours as an 8-bit palette image, for small and fast PNG files.
 #pragma once
 
-#include <QImage>
+class QImage;
 
 namespace tavo {
 
