@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/surface/surface_models.h"
+#include "../tests/frequency/surface_models.h"
 #include "frequency/surface_grid.h"
 #include "plot/floating_horizon.h"
 #include "plot/surface_projection.h"

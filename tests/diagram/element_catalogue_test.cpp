@@ -70,7 +70,9 @@ TEST(ParseParamText, RepairsAndRefusals) {
   for (const ParseCase& c : cases) {
     double v = -99;
     EXPECT_EQ(ParseParamText(c.text, v), c.valid) << c.text;
-    if (c.valid) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
   }
 }
 

@@ -133,7 +133,9 @@ TEST(AnalysisPanelTest, NumberConversion) {
   for (const Case& c : cases) {
     double v = -99;
     EXPECT_EQ(ConvertPanelReal(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   int32_t n = 0;
   EXPECT_TRUE(ConvertPanelInteger("  +12", n));

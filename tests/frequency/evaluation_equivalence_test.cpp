@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../surface/surface_models.h"
+#include "surface_models.h"
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_sweep.h"
 #include "frequency/surface_grid.h"

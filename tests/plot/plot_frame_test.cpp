@@ -142,7 +142,9 @@ TEST_F(FrameTest, ExponentsAreWrittenBesideTheAxisEnds) {
   EXPECT_EQ(CountText("10"), 3);  // the factors and the label 10 thousand
   // The exponent stands higher than its base.
   for (size_t i = 0; i + 1 < sink.texts.size(); ++i)
-    if (sink.texts[i].text == "10") EXPECT_LT(sink.texts[i + 1].at.y, sink.texts[i].at.y);
+    if (sink.texts[i].text == "10") {
+      EXPECT_LT(sink.texts[i + 1].at.y, sink.texts[i].at.y);
+    }
 }
 
 TEST_F(FrameTest, LinearFrameTakesZeroInAndPutsTheAxisThere) {

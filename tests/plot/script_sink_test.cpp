@@ -65,7 +65,9 @@ TEST(ScriptLineType, DialectChoosesTheCommandWord) {
     FixedTextMetrics metrics(100, 100);
     ScriptPlotSink sink(out, metrics, c.dialect);
     sink.SetLineType(c.type);
-    if (std::string(c.letter) == "s") EXPECT_EQ(out.str(), std::string(c.line) + "\r\n");
+    if (std::string(c.letter) == "s") {
+      EXPECT_EQ(out.str(), std::string(c.line) + "\r\n");
+    }
   }
 }
 

@@ -13,7 +13,7 @@
 #include "view/settings_panel_controls.h"
 #include "screens/output_choice.h"
 #include "screens/transfer_path.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "ui/pointer.h"
 
 namespace tavo {

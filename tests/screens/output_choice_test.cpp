@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diagram/dwk_file.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "simulation/simulation_driver.h"
 #include "ui/run_messages.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/simulated_card.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "simulation/simulation_driver.h"
 #include "ui/pointer.h"
 #include "ui/run_messages.h"

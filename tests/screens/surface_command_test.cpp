@@ -10,7 +10,7 @@
 
 #include "frequency/analysis_front_end.h"
 #include "frequency/surface_grid.h"
-#include "screens/screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "ui/pointer.h"
 
 namespace tavo {

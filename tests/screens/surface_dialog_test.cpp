@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace tavo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "screens/screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "screens/surface_viewer.h"
 #include "text/cp1252_text.h"
 #include "view/surface_view.h"

@@ -6,7 +6,7 @@
 
 #include "plot/curve_data_file.h"
 #include "view/time_loop.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "simulation/simulation_driver.h"
 #include "support/stable_names.h"
 
@@ -243,7 +243,9 @@ TEST_P(PathTest, SaysWhatItMustAndGivesTheScreenBack) {
   c.prepare(*this);
   run();
   EXPECT_TRUE(host.scriptDone()) << host.pending();
-  if (*c.message) EXPECT_NE(said().find(c.message), std::string::npos) << said();
+  if (*c.message) {
+    EXPECT_NE(said().find(c.message), std::string::npos) << said();
+  }
   else EXPECT_EQ(said(), "");
   EXPECT_EQ(app->sim.SimTime > 0.5, c.plotted);
 }

@@ -137,7 +137,9 @@ TEST_F(MenuTest, NetzToggleRewritesItsTextAndRedrawsTheView) {
     MenuBar(*app, 400, 10);
     EXPECT_EQ(MenuItemText(*app, 4, 2), texts[i]);
     EXPECT_EQ(app->options.ShowGrid, i == 0 ? 0 : 1);
-    if (i == 0) EXPECT_EQ(gridPixels(), 0);
+    if (i == 0) {
+      EXPECT_EQ(gridPixels(), 0);
+    }
     else EXPECT_GT(gridPixels(), 10);
   }
 }

@@ -8,7 +8,7 @@
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
 #include "plot/plot_scripts.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace tavo {
 namespace {

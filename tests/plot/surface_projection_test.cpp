@@ -120,7 +120,9 @@ TEST(SurfaceView, EveryViewClassTraversesInItsDirectionFromTheNearSide) {
         else
           EXPECT_GT(at(k, m).u, at(k, m - 1).u) << c.viewClass;
       }
-      if (k > 1) EXPECT_GT(distance(k), distance(k - 1)) << c.viewClass;
+      if (k > 1) {
+        EXPECT_GT(distance(k), distance(k - 1)) << c.viewClass;
+      }
     }
   }
 }
@@ -135,8 +137,12 @@ TEST(SurfaceView, AnglesOnTheAxesUseTheSmallOffset) {
     SurfaceView v = DefaultView();
     v.Azimuth = c.azimuth;
     EyeFromAngles(v, false);
-    if (c.exOffset) EXPECT_EQ(v.Ex, 1e-5L);
-    if (c.eyOffset) EXPECT_EQ(v.Ey, 1e-5L);
+    if (c.exOffset) {
+      EXPECT_EQ(v.Ex, 1e-5L);
+    }
+    if (c.eyOffset) {
+      EXPECT_EQ(v.Ey, 1e-5L);
+    }
     EXPECT_EQ(v.Ex > 0 ? 1 : -1, c.exSign) << static_cast<double>(c.azimuth);
     EXPECT_EQ(v.Ey > 0 ? 1 : -1, c.eySign) << static_cast<double>(c.azimuth);
     EXPECT_GE(ViewClass(v), 1);

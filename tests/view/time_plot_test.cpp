@@ -7,7 +7,7 @@
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace tavo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "draw/plot_screen_sink.h"
 #include "plot/plot_layer.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "simulation/simulation_driver.h"
 #include "ui/run_messages.h"
 
