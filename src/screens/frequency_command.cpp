@@ -92,7 +92,8 @@ AnalysisReportFn WindowAnalysisReport(App& app) {
         WaitForStart(d);
         host.setPanelLabelVisible(PanelLabel::Error1, false);
         break;
-      case AnalysisNote::ModelRefused: InfoBox(app, text); break;
+      // An information window with its OK button, in both analyses.
+      case AnalysisNote::ModelRefused: host.showInformation(text); break;
       case AnalysisNote::ModelNotWritten:
       case AnalysisNote::ModelNotRead:
       case AnalysisNote::GridFailed: ErrorPopup(d, text); break;

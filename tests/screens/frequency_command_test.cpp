@@ -318,7 +318,9 @@ TEST_F(FrequencyCommandTest, UnrepresentableElementsAreEachReported) {
   answerPanel("0.01", "10", "40");
   CountingPacing pacing(host);
   FrequencyResponseCommand(*app, pacing);
-  EXPECT_EQ(printedCount(kUnrepresentableMessage), 2);
+  // Each in an information window with OK, none in a box drawn on the screen.
+  EXPECT_EQ(host.informationMessages, (std::vector<std::string>{kUnrepresentableMessage, kUnrepresentableMessage}));
+  EXPECT_EQ(printedCount(kUnrepresentableMessage), 0);
   EXPECT_EQ(pacing.shown, 0);
   EXPECT_FALSE(fs::exists(in.folder.path / kModelFileName));
 }

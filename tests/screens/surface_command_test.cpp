@@ -47,6 +47,21 @@ struct SurfaceCommandTest : ScreensFixture {
   }
 };
 
+// As in "Grafik G(jw)": each element without a frequency response in an information window with
+// OK, then the two console lines; no grid is computed.
+TEST_F(SurfaceCommandTest, UnrepresentableElementsAreEachReportedInAnInformationWindow) {
+  InFolder in("surfacebad");
+  block(3, 3, KindTwoPoint);
+  block(4, 3, KindBacklashLeft);
+  markPath(1, 1, 2, 1);
+  clickDraw();
+  answerPanel("6");
+  SurfaceCommand(*app);
+  EXPECT_EQ(host.informationMessages, (std::vector<std::string>{kUnrepresentableMessage, kUnrepresentableMessage}));
+  for (const std::string& m : host.printed) EXPECT_EQ(m.find(kUnrepresentableMessage), std::string::npos) << m;
+  EXPECT_FALSE(fs::exists(in.folder.path / kSurfaceBinaryFileName));
+}
+
 TEST_F(SurfaceCommandTest, PathPanelPictureKeysAndTheDiagramAgain) {
   InFolder in("surfacecmd");
   markPath(1, 1, 2, 1);
