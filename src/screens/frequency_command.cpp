@@ -22,6 +22,16 @@ namespace tavo {
 
 namespace {
 
+// The window's pacing: a click (left or right button, space or Enter) after each plot.
+class ClickPacing : public FrequencyPlotPacing {
+ public:
+  explicit ClickPacing(App& app) : app_(app) {}
+  void PlotShown() override { WaitClick(app_); }
+
+ private:
+  App& app_;
+};
+
 // Waits, processing events, for the start button; false when the window is to close.
 bool WaitForStart(Device& d) {
   Host& host = *d.host;

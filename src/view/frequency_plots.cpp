@@ -90,8 +90,6 @@ void PhasePlot(PlotLayer& layer, const ResponseTable& table, int32_t pointCount,
   });
 }
 
-void ClickPacing::PlotShown() { WaitClick(app_); }
-
 bool ShowFrequencyPlots(App& app, const ResponseTable& table, int32_t pointCount, PlotRanges& ranges,
                         FrequencyPlotPacing& pacing, const std::filesystem::path& scriptFolder) {
   Device& d = app.dev;

@@ -42,16 +42,6 @@ class FrequencyPlotPacing {
   virtual void PlotShown() = 0;
 };
 
-// The window's pacing: a click (left or right button, space or Enter) after each plot.
-class ClickPacing : public FrequencyPlotPacing {
- public:
-  explicit ClickPacing(App& app) : app_(app) {}
-  void PlotShown() override;
-
- private:
-  App& app_;
-};
-
 // Clears the screen and shows the locus, the magnitude and the phase plot, each followed by the
 // pacing. With app.options.acadRecording the three are then recorded into the next "TAV_OK",
 // "TAV_BA" and "TAV_BP" scripts of scriptFolder and the settings panel is shown again. A script
