@@ -56,8 +56,8 @@ const char* kCheckUsage =
     "  -j N            mehrere Dateien auf N Kernen (Vorgabe: alle); die Ergebnisse in der\n"
     "                  Reihenfolge der Dateien, jede Zeile mit dem Dateinamen davor (JSON: ein\n"
     "                  Objekt je Zeile); eine schlechte Datei h\xE4lt die anderen nicht auf\n"
-    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem (bei mehreren Dateien: bei\n"
-    "einer von ihnen), 2 falscher Aufruf oder eine Datei, die sich nicht lesen l\xE4sst.\n";
+    "R\xFC" "ckgabewert: 0 ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher Aufruf oder eine\n"
+    "Datei, die sich nicht lesen l\xE4sst; bei mehreren Dateien der Wert der schlechtesten.\n";
 
 const char* kResaveUsage =
     "Aufruf: tavo-cli resave [--force] EIN.dwk AUS.dwk\n"

@@ -50,9 +50,9 @@ const char* kSummaryUsage =
     "                    der Dateien, mit einer Spalte Datei (JSON: ein Objekt je Zeile)\n"
     "  --help            diesen Text zeigen\n"
     "\n"
-    "R\xFC" "ckgabewert: 0 der Lauf ging bis zum Ende, 1 der Lauf wurde abgelehnt oder angehalten (oder\n"
-    "eine der Dateien hatte ein Problem), 2 falscher Aufruf oder eine Datei, die sich nicht \xF6" "ffnen\n"
-    "l\xE4sst.\n";
+    "R\xFC" "ckgabewert: 0 der Lauf ging bis zum Ende, 1 der Lauf wurde abgelehnt oder angehalten, 2\n"
+    "falscher Aufruf oder eine Datei, die sich nicht \xF6" "ffnen l\xE4sst; bei mehreren Dateien der Wert\n"
+    "der schlechtesten.\n";
 
 // About a minute of a small diagram's steps, as for the rows.
 constexpr double kMaxSteps = 1e8;

@@ -43,6 +43,7 @@ bool DrawSurfacePicture(const SurfacePicture& picture, std::string& error) {
     return false;
   }
   DrawSurfaceFrame(d, scene.view, mirror, !picture.handout);
+  if (picture.handout) SetTextStyle(d, 0, 0, 14);  // tick numbers readable on paper, in a sans font
   DrawSurfaceTicks(d, scene, mirror);
   if (picture.handout) {
     const SurfaceFrame frame = FrameAxes(scene.view);
