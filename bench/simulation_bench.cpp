@@ -1,5 +1,6 @@
 // SimulationStep on mixed diagrams of 100 and 300 blocks with 150 connections, next to the step that
-// evaluates every inner pass over the whole diagram, and the final pass with the updates alone.
+// evaluates every inner pass over the whole diagram, and the final pass with the updates alone;
+// a fixed-step run of one lag (W1) through the run loop's step.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "diagram/diagram_model.h"
 #include "simulation/element_rules.h"
 #include "simulation/run_context.h"
+#include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
 #include "simulation/simulation_state.h"
 
@@ -37,7 +39,7 @@ struct BenchDiagram {
   AbsentConverterPorts ports;
   RunContext ctx{*diagram, *sim, events, ports};
 
-  explicit BenchDiagram(const std::vector<KindCount>& kinds) {
+  explicit BenchDiagram(const std::vector<KindCount>& kinds, int connections = kMaxConnections) {
     ResetDiagram(*diagram);
     Diagram& g = *diagram;
     std::mt19937 rng(7);
@@ -60,7 +62,7 @@ struct BenchDiagram {
     }
     const int n = static_cast<int>(order.size());
     std::uniform_int_distribution<int> any(0, n - 1);
-    for (int k = 1; k <= kMaxConnections; ++k) {
+    for (int k = 1; k <= connections; ++k) {
       int from = any(rng), to = any(rng);
       int sign = 1;
       if (from > to) sign = -1;  // backward links feed back negatively
@@ -72,7 +74,7 @@ struct BenchDiagram {
       c.toRow = 1 + to % kRows;
       c.sign = sign;
     }
-    g.ConnectionCount = kMaxConnections;
+    g.ConnectionCount = connections;
     if (BeginRun(ctx) != RunStart::Ready) std::abort();
   }
   ~BenchDiagram() { FinishRun(ctx); }
@@ -119,6 +121,25 @@ void BM_Step100FinalPassOnly(benchmark::State& s) { RunSteps<FinalPassOnly>(s, k
 void BM_Step300(benchmark::State& s) { RunSteps<SimulationStep>(s, k300); }
 void BM_Step300FullPasses(benchmark::State& s) { RunSteps<SimulationStepReference>(s, k300); }
 void BM_Step300FinalPassOnly(benchmark::State& s) { RunSteps<FinalPassOnly>(s, k300); }
+
+// W1: one PT1 with a step, 25,000 steps through the run loop's step (the instability test
+// included), as a fixed-step run makes them.
+void BM_RunW1(benchmark::State& state) {
+  BenchDiagram d({{KindPT1, 1, 0.5, 1, 0}}, 0);
+  RunContext& app = d.ctx;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BeginRun(app);
+    state.ResumeTiming();
+    for (int k = 0; k < 25000; ++k) {
+      const StepResult r = AdvanceRun(app, 1e9);
+      benchmark::DoNotOptimize(r);
+    }
+    benchmark::DoNotOptimize(app.sim.run->BlockOutput[1]);
+  }
+  state.SetItemsProcessed(state.iterations() * 25000);
+}
+BENCHMARK(BM_RunW1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Step100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step100FullPasses)->Unit(benchmark::kMicrosecond);

@@ -11,10 +11,7 @@ StepResult AdvanceRun(RunContext& ctx, double endTime) {
   sim.SimTime += ctx.diagram.IterationInterval;
   SimulationStep(ctx);
   if (!sim.SimOK) return {StepOutcome::Failed, 0};
-  const SimulationRun& run = *sim.run;
-  for (int32_t b = 1; b <= run.blockCount; ++b) {
-    if (OutputOutOfRange(run.BlockOutput[b])) return {StepOutcome::Unstable, b};
-  }
+  if (const int32_t b = FirstOutputOutOfRange(*sim.run); b > 0) return {StepOutcome::Unstable, b};
   if (!(sim.SimTime <= endTime)) return {StepOutcome::Ended, 0};
   return {StepOutcome::Going, 0};
 }

@@ -37,7 +37,17 @@ void ReportInstability(RunContext& ctx) {
   ReportBox(ctx, RunEventKind::Instability, {"Bereich ueberschritten", "System instabil !!!", "", "Taste"});
 }
 
-bool OutputOutOfRange(long double y) { return std::isnan(y) || std::fabs(y) > 1e30L; }
+bool OutputOutOfRange(long double y) { return !(std::fabs(y) <= 1e30L); }  // NaN compares false
+
+int32_t FirstOutputOutOfRange(const SimulationRun& run) {
+  // One test for the whole step, without a branch per block; the block is looked for only then.
+  bool any = false;
+  for (int32_t b = 1; b <= run.blockCount; ++b) any |= OutputOutOfRange(run.BlockOutput[b]);
+  if (!any) return 0;
+  for (int32_t b = 1; b <= run.blockCount; ++b)
+    if (OutputOutOfRange(run.BlockOutput[b])) return b;
+  return 0;
+}
 
 // ---- BeginRun -------------------------------------------------------------------------------
 
@@ -207,7 +217,6 @@ void UpdateBlocks(RunContext& ctx, const int32_t* blocks, int32_t count) {
 
 void FinalPassAndUpdates(RunContext& ctx) {
   SimulationRun& run = *ctx.sim.run;
-  std::fill(run.BlockInput.begin(), run.BlockInput.begin() + run.blockCount + 1, 0.0L);
   PropagateSignals(ctx, false);
   if (!ctx.sim.SimOK) return;
   for (int32_t b = 1; b <= run.blockCount; ++b) UpdateElement(ctx, b);
@@ -288,9 +297,13 @@ void SimulationStep(RunContext& ctx) {
   }
   SimulationRun& run = *sim.run;
   sim.SimOK = true;
-  for (int pass = 0; pass < 20; ++pass) {
-    RestrictedPass(ctx, run.pGuardPass, pass == 0);
-    if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);
+  // Without P elements and without sources that change when evaluated, the passes would form and
+  // update nothing: most diagrams skip them.
+  if (run.pGuardPass.targetCount > 0 || run.changingSourceCount > 0) {
+    for (int pass = 0; pass < 20; ++pass) {
+      RestrictedPass(ctx, run.pGuardPass, pass == 0);
+      if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);
+    }
   }
   for (int32_t pass = 0; pass < run.pNoGuardCount; ++pass) {
     RestrictedPass(ctx, run.pNoGuardPass, pass == 0);

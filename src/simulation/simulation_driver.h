@@ -14,6 +14,7 @@
 namespace tavo {
 
 struct RunContext;
+struct SimulationRun;
 
 enum class RunStart {
   Ready,    // the tables are built; the loop may run
@@ -44,6 +45,8 @@ void SimulationStepReference(RunContext& ctx);
 
 // The instability test: |y| above 1e30, or not a number.
 bool OutputOutOfRange(long double y);
+// The first block whose output is out of range after a step, 0 when none is.
+int32_t FirstOutputOutOfRange(const SimulationRun& run);
 // The instability box ("System instabil !!!"), reported once per run by the loop that plots.
 void ReportInstability(RunContext& ctx);
 

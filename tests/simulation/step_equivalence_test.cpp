@@ -158,5 +158,41 @@ TEST(StepEquivalence, ChainsOfGainsAndGuardedPsInLoops) {
   }
 }
 
+// Diagrams without guarded P elements, where the step skips its inner passes unless a source
+// changes when it is evaluated: a lag alone, a loop of lags and gains without safeguard, and the
+// same with a rectangle or a random sequence, whose evaluations the inner passes must still make.
+TEST(StepEquivalence, DiagramsWithoutGuardedPsGiveTheOutputsOfFullPasses) {
+  const uint8_t sources[] = {SignalStep, SignalSine, SignalRectangle, SignalRandom};
+  for (int variant = 0; variant < 8; ++variant) {
+    SimHarness a(0.004), b(0.004);
+    const uint8_t source = sources[variant % 4];
+    const bool loop = variant >= 4;
+    for (SimHarness* h : {&a, &b}) {
+      h->block(1, 1, KindPT1, 0.05, 2);
+      h->source(1, 1, source, source == SignalRandom ? 0.002 : 3, 0.4);
+      if (loop) {
+        h->block(2, 1, KindPNoGuard, 0.7);
+        h->block(3, 1, KindI, 0.5);
+        h->connect(1, 1, 2, 1);
+        h->connect(2, 1, 3, 1);
+        h->connect(3, 1, 1, 1, -1);
+      }
+      ASSERT_EQ(h->begin(), RunStart::Ready) << h->said();
+    }
+    const int32_t n = a.run().blockCount;
+    for (int k = 0; k < 600; ++k) {
+      a.sim.SimTime += 0.004;
+      b.sim.SimTime += 0.004;
+      SimulationStep(a.ctx);
+      SimulationStepReference(b.ctx);
+      for (int32_t blk = 1; blk <= n; ++blk) {
+        ASSERT_TRUE(SameBits(a.run().BlockOutput[blk], b.run().BlockOutput[blk])) << variant << " " << k;
+        ASSERT_TRUE(SameBits(a.run().SourceValue[blk], b.run().SourceValue[blk])) << variant << " " << k;
+      }
+      ASSERT_EQ(a.sim.randomSeed, b.sim.randomSeed) << variant << " " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavo
