@@ -10,43 +10,23 @@
 #include <cstdlib>
 #include <string>
 
-#include "device/host.h"
+#include "device/null_host.h"
 
 namespace tavo {
 
-class BenchHost : public Host {
+class BenchHost : public NullHost {
  public:
   explicit BenchHost(int width = 1280, int height = 1024, bool console = false)
-      : image_(width, height, QImage::Format_RGB32), console_(console) {
-    image_.fill(0xFFFFFFFFu);
+      : NullHost(width, height), console_(console) {
+    surface().fill(0xFFFFFFFFu);
   }
   void processEvents() override { ++clock_; }
   uint32_t tickCount() override { return clock_; }
-  ClockTime timeOfDay() override { return {}; }
-  QImage& surface() override { return image_; }
-  void showErrorWindow(const std::string&, const std::string&, int, int) override {}
-  void showInformation(const std::string&) override {}
-  bool askYesNo(const std::string&) override { return false; }
-  void setCaption(const std::string&) override {}
-  void closeMainWindow() override {}
-  void writeConsole(const std::string&) override {}
-  void setSettingsPanelVisible(bool visible) override { panel_ = visible; }
-  bool settingsPanelVisible() const override { return panel_; }
-  std::string panelText(PanelField) override { return {}; }
-  void setPanelText(PanelField, const std::string&) override {}
-  void setPanelFieldVisible(PanelField, bool) override {}
-  void setPanelFieldRed(PanelField, bool) override {}
-  bool panelFieldRed(PanelField) override { return false; }
-  void setPanelLabel(PanelLabel, const std::string&) override {}
-  void setPanelStartVisible(bool) override {}
-  bool takeStartRequested() override { return false; }
   bool consoleMessages() const override { return console_; }
   void printMessage(const std::string&) override {}
 
  private:
-  QImage image_;
   uint32_t clock_ = 0;
-  bool panel_ = false;
   bool console_ = false;
 };
 

@@ -1,35 +1,17 @@
 #include "device/console_host.h"
 
-#include <QImage>
-
 #include <cstdio>
+#include <chrono>
 #include <ctime>
 
 #include "device/text_codec.h"
+#include "text/cp1252_text.h"
 #include "text/text_trim.h"
 
 namespace tavo {
 
-namespace {
-
-
-}  // namespace
-
-
-
 ConsoleHost::ConsoleHost(std::vector<std::string> arguments, int width, int height)
-    : arguments_(std::move(arguments)),
-      image_(std::make_unique<QImage>(width, height, QImage::Format_RGB32)),
-      start_(std::chrono::steady_clock::now()) {
-  image_->fill(0xFFFFFFu);
-}
-
-ConsoleHost::~ConsoleHost() = default;
-
-uint32_t ConsoleHost::tickCount() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-  return static_cast<uint32_t>(ms.count());
-}
+    : NullHost(width, height), arguments_(std::move(arguments)) {}
 
 ClockTime ConsoleHost::timeOfDay() {
   auto now = std::chrono::system_clock::now();

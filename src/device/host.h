@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "device/settings_panel.h"
+
 class QImage;
 
 namespace tavo {
@@ -16,29 +18,6 @@ struct InputState;
 
 struct ClockTime {
   int hour = 0, minute = 0, second = 0, milliseconds = 0;
-};
-
-// Fields of the settings panel that the frequency commands read and mark.
-enum class PanelField { LowerFrequency, UpperFrequency, LeftSigma, RightSigma, PointsPerAxis, PoleMax };
-// Labels of the settings panel: the progress lines, the error line and the captions the frequency
-// commands set by mode and frequency unit.
-enum class PanelLabel {
-  CurrentValuesCaption,  // lb_aktwerte_Cap
-  G,                     // LB_G
-  Error1,                // lb_Fehler1
-  Title,                 // Lb_3D
-  JOmegaRange,           // LB_Frq_jomega
-  LowerFrequency,        // lb_ufrq
-  LowerFrequencyUnit,    // lb_Einheit_uFrq
-  UpperFrequency,        // LB_oFrq
-  UpperFrequencyUnit,    // lb_einheit_ofrq
-  SigmaRange,            // lb_frq_sigma
-  LeftSigma,             // lb_liSigma
-  LeftSigmaUnit,         // lb_Einheit_liSigma
-  RightSigma,            // Lb_reSigma
-  RightSigmaUnit,        // lb_Einheit_reSigma
-  PointsPerAxis,         // lb_Anzahl_Stuetz
-  PoleMax,               // lb_polmax
 };
 
 // The parameter window TtAvo_paramEin, as OpenParams fills it.
@@ -107,19 +86,7 @@ class Host {
   virtual void writeConsole(const std::string& text) = 0;
 
   // The settings panel of the main window.
-  virtual void setSettingsPanelVisible(bool visible) = 0;
-  virtual bool settingsPanelVisible() const = 0;
-  virtual std::string panelText(PanelField field) = 0;
-  virtual void setPanelText(PanelField field, const std::string& text) = 0;
-  virtual void setPanelFieldVisible(PanelField field, bool visible) = 0;
-  virtual void setPanelFieldRed(PanelField field, bool red) = 0;
-  virtual bool panelFieldRed(PanelField field) = 0;
-  virtual void setPanelLabel(PanelLabel label, const std::string& text) = 0;
-  // A host without a panel has nothing to show or hide.
-  virtual void setPanelLabelVisible(PanelLabel label, bool visible) {}
-  virtual void setPanelStartVisible(bool visible) = 0;
-  // True once after bt_Start was clicked.
-  virtual bool takeStartRequested() = 0;
+  virtual SettingsPanel& settingsPanel() = 0;
 
   // The parameter window, modal. A host without it cancels.
   virtual ParamWindowResult runParamWindow(const ParamWindowRequest& request) {

@@ -352,7 +352,7 @@ void InitScreen(Device& d) {
   s.viewport = {0, 0, s.maxX, s.maxY, false};
   FillSolid(RasterOf(d), Intersect(PaintArea(d, false), {0, 0, s.maxX, s.maxY}), s.backColor);
   s.fillStyle = FillStyle::None;
-  d.host->setSettingsPanelVisible(false);
+  d.host->settingsPanel().setVisible(false);
   s.drawingActive = true;
   s.curX = s.curY = 0;
   Changed(d);
@@ -365,7 +365,7 @@ void ClearScreen(Device& d) {
   s.fillStyle = FillStyle::None;
   s.recordedPattern = 0;
   s.recordedFillColor = s.backColor;
-  d.host->setSettingsPanelVisible(false);
+  d.host->settingsPanel().setVisible(false);
   s.drawingActive = true;
   s.curX = s.curY = 0;
   Changed(d);
@@ -381,7 +381,7 @@ void ShowSettingsPanel(Device& d) {
   FillSolid(RasterOf(d), PaintArea(d, false), kWindowFaceColor);
   d.st.fillStyle = FillStyle::None;
   d.st.drawingActive = false;
-  d.host->setSettingsPanelVisible(true);
+  d.host->settingsPanel().setVisible(true);
   d.st.curX = d.st.curY = 0;
   Changed(d);
 }

@@ -36,7 +36,7 @@ class ClickPacing : public FrequencyPlotPacing {
 bool WaitForStart(Device& d) {
   Host& host = *d.host;
   for (;;) {
-    if (host.takeStartRequested()) return true;
+    if (host.settingsPanel().takeStartRequested()) return true;
     if (d.input.closeRequested) return false;
     ProcessEvents(d);
   }
@@ -47,28 +47,28 @@ bool WaitForStart(Device& d) {
 bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
   Device& d = app.dev;
   Host& host = *d.host;
-  host.takeStartRequested();
+  host.settingsPanel().takeStartRequested();
   HidePanelControls(host);
-  host.setPanelStartVisible(true);
+  host.settingsPanel().setStartVisible(true);
   if (!ReadTransferDiagram(AnalysisFiles{}, dwkText, WindowAnalysisReport(app))) return false;
 
   AnalysisSettings& settings = app.analysis;
   const PanelTexts shown = PreparePanel(AnalysisMode::Locus, settings);
-  host.setPanelText(PanelField::LowerFrequency, shown.lowerFreq);
-  host.setPanelText(PanelField::UpperFrequency, shown.upperFreq);
-  host.setPanelText(PanelField::PointsPerAxis, shown.pointCount);
+  host.settingsPanel().setText(PanelField::LowerFrequency, shown.lowerFreq);
+  host.settingsPanel().setText(PanelField::UpperFrequency, shown.upperFreq);
+  host.settingsPanel().setText(PanelField::PointsPerAxis, shown.pointCount);
   ShowPanelControls(host, AnalysisMode::Locus, app.options.FrequencyUnitFactor);
 
   for (;;) {
     if (!WaitForStart(d)) return false;
     PanelTexts texts;
-    texts.lowerFreq = host.panelText(PanelField::LowerFrequency);
-    texts.upperFreq = host.panelText(PanelField::UpperFrequency);
-    texts.pointCount = host.panelText(PanelField::PointsPerAxis);
+    texts.lowerFreq = host.settingsPanel().text(PanelField::LowerFrequency);
+    texts.upperFreq = host.settingsPanel().text(PanelField::UpperFrequency);
+    texts.pointCount = host.settingsPanel().text(PanelField::PointsPerAxis);
     const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model);
-    if (marks.lowerFreq) host.setPanelFieldRed(PanelField::LowerFrequency, true);
-    if (marks.upperFreq) host.setPanelFieldRed(PanelField::UpperFrequency, true);
-    if (marks.pointCount) host.setPanelFieldRed(PanelField::PointsPerAxis, true);
+    if (marks.lowerFreq) host.settingsPanel().setFieldRed(PanelField::LowerFrequency, true);
+    if (marks.upperFreq) host.settingsPanel().setFieldRed(PanelField::UpperFrequency, true);
+    if (marks.pointCount) host.settingsPanel().setFieldRed(PanelField::PointsPerAxis, true);
     if (!marks.any()) return true;
   }
 }
@@ -78,8 +78,8 @@ void Evaluate(App& app, const FrequencyModel& model, FrequencyPlotPacing& pacing
   FrequencyResponse response;
   const bool swept = SweepResponse(model, app.options.FrequencyUnitFactor, app.analysis.PointCount, response,
                                    [&](const std::string& index, const std::string& value) {
-                                     host.setPanelLabel(PanelLabel::CurrentValuesCaption, index);
-                                     host.setPanelLabel(PanelLabel::G, value);
+                                     host.settingsPanel().setLabel(PanelLabel::CurrentValuesCaption, index);
+                                     host.settingsPanel().setLabel(PanelLabel::G, value);
                                      ProcessEvents(app.dev);
                                    },
                                    WindowAnalysisReport(app));
@@ -97,10 +97,10 @@ AnalysisReportFn WindowAnalysisReport(App& app) {
     switch (note) {
       case AnalysisNote::TransferFileMissing:
         // The user leaves the panel with the start button.
-        host.setPanelLabel(PanelLabel::Error1, text);
-        host.setPanelLabelVisible(PanelLabel::Error1, true);
+        host.settingsPanel().setLabel(PanelLabel::Error1, text);
+        host.settingsPanel().setLabelVisible(PanelLabel::Error1, true);
         WaitForStart(d);
-        host.setPanelLabelVisible(PanelLabel::Error1, false);
+        host.settingsPanel().setLabelVisible(PanelLabel::Error1, false);
         break;
       // An information window with its OK button, in both analyses.
       case AnalysisNote::ModelRefused: host.showInformation(text); break;

@@ -36,36 +36,36 @@ bool RunSurfacePanel(App& app, FrequencyModel& model, const std::string& notice)
   const std::string* texts[] = {&shown.lowerFreq,  &shown.upperFreq,  &shown.sigmaLeft,
                                 &shown.sigmaRight, &shown.pointCount, &shown.poleLimit};
   for (int k = 0; k < 6; ++k) {
-    host.setPanelText(fields[k], *texts[k]);
-    host.setPanelFieldVisible(fields[k], true);
-    host.setPanelFieldRed(fields[k], false);
+    host.settingsPanel().setText(fields[k], *texts[k]);
+    host.settingsPanel().setFieldVisible(fields[k], true);
+    host.settingsPanel().setFieldRed(fields[k], false);
   }
   ShowPanelControls(host, AnalysisMode::Surface, app.options.FrequencyUnitFactor);
   if (!notice.empty()) {
-    host.setPanelLabel(PanelLabel::Error1, notice);
-    host.setPanelLabelVisible(PanelLabel::Error1, true);
+    host.settingsPanel().setLabel(PanelLabel::Error1, notice);
+    host.settingsPanel().setLabelVisible(PanelLabel::Error1, true);
   }
-  host.setPanelStartVisible(true);
-  host.takeStartRequested();
+  host.settingsPanel().setStartVisible(true);
+  host.settingsPanel().takeStartRequested();
   for (;;) {
-    while (!host.takeStartRequested()) {
+    while (!host.settingsPanel().takeStartRequested()) {
       if (d.input.closeRequested) return false;
       host.processEvents();
     }
-    if (!notice.empty()) host.setPanelLabelVisible(PanelLabel::Error1, false);
+    if (!notice.empty()) host.settingsPanel().setLabelVisible(PanelLabel::Error1, false);
     PanelTexts typed;
-    typed.lowerFreq = host.panelText(PanelField::LowerFrequency);
-    typed.upperFreq = host.panelText(PanelField::UpperFrequency);
-    typed.sigmaLeft = host.panelText(PanelField::LeftSigma);
-    typed.sigmaRight = host.panelText(PanelField::RightSigma);
-    typed.pointCount = host.panelText(PanelField::PointsPerAxis);
-    typed.poleLimit = host.panelText(PanelField::PoleMax);
+    typed.lowerFreq = host.settingsPanel().text(PanelField::LowerFrequency);
+    typed.upperFreq = host.settingsPanel().text(PanelField::UpperFrequency);
+    typed.sigmaLeft = host.settingsPanel().text(PanelField::LeftSigma);
+    typed.sigmaRight = host.settingsPanel().text(PanelField::RightSigma);
+    typed.pointCount = host.settingsPanel().text(PanelField::PointsPerAxis);
+    typed.poleLimit = host.settingsPanel().text(PanelField::PoleMax);
     const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, typed, app.analysis, model);
-    host.setPanelFieldRed(PanelField::LowerFrequency, marks.lowerFreq);
-    host.setPanelFieldRed(PanelField::UpperFrequency, marks.upperFreq);
-    host.setPanelFieldRed(PanelField::LeftSigma, marks.sigmaLeft);
-    host.setPanelFieldRed(PanelField::RightSigma, marks.sigmaRight);
-    host.setPanelFieldRed(PanelField::PointsPerAxis, marks.pointCount);
+    host.settingsPanel().setFieldRed(PanelField::LowerFrequency, marks.lowerFreq);
+    host.settingsPanel().setFieldRed(PanelField::UpperFrequency, marks.upperFreq);
+    host.settingsPanel().setFieldRed(PanelField::LeftSigma, marks.sigmaLeft);
+    host.settingsPanel().setFieldRed(PanelField::RightSigma, marks.sigmaRight);
+    host.settingsPanel().setFieldRed(PanelField::PointsPerAxis, marks.pointCount);
     if (!marks.any()) return true;
   }
 }
@@ -100,8 +100,8 @@ bool ComputeSurface(App& app, const FrequencyModel& model, const SurfaceGridPara
   SurfaceGridFiles files;
   HeightRange heights;
   const auto progress = [&](const std::string& position, const std::string& value) {
-    host.setPanelLabel(PanelLabel::CurrentValuesCaption, position);
-    host.setPanelLabel(PanelLabel::G, value);
+    host.settingsPanel().setLabel(PanelLabel::CurrentValuesCaption, position);
+    host.settingsPanel().setLabel(PanelLabel::G, value);
     host.processEvents();
   };
   if (!ComputeSurfaceFiles(model, request, files, heights, progress, WindowAnalysisReport(app))) return false;

@@ -20,18 +20,18 @@ constexpr PanelField kFields[] = {PanelField::LowerFrequency, PanelField::UpperF
 }  // namespace
 
 void HidePanelControls(Host& host) {
-  for (PanelLabel l : kCaptionLabels) host.setPanelLabelVisible(l, false);
+  for (PanelLabel l : kCaptionLabels) host.settingsPanel().setLabelVisible(l, false);
   for (PanelField f : kFields) {
-    host.setPanelFieldVisible(f, false);
-    host.setPanelFieldRed(f, false);
+    host.settingsPanel().setFieldVisible(f, false);
+    host.settingsPanel().setFieldRed(f, false);
   }
 }
 
 void ShowPanelControls(Host& host, AnalysisMode mode, float frequencyUnitFactor) {
   HidePanelControls(host);
   // The progress of the last sweep or grid is no value of this one.
-  host.setPanelLabel(PanelLabel::CurrentValuesCaption, "");
-  host.setPanelLabel(PanelLabel::G, "");
+  host.settingsPanel().setLabel(PanelLabel::CurrentValuesCaption, "");
+  host.settingsPanel().setLabel(PanelLabel::G, "");
   const bool surface = mode == AnalysisMode::Surface;
   const PanelCaptions c = PanelCaptionsFor(mode, frequencyUnitFactor);
   struct Caption {
@@ -56,8 +56,8 @@ void ShowPanelControls(Host& host, AnalysisMode mode, float frequencyUnitFactor)
       {PanelLabel::PoleMax, c.poleLimit, surface},
   };
   for (const Caption& k : captions) {
-    host.setPanelLabel(k.label, k.text);
-    if (k.shown) host.setPanelLabelVisible(k.label, true);
+    host.settingsPanel().setLabel(k.label, k.text);
+    if (k.shown) host.settingsPanel().setLabelVisible(k.label, true);
   }
 
   struct Field {
@@ -68,7 +68,7 @@ void ShowPanelControls(Host& host, AnalysisMode mode, float frequencyUnitFactor)
                           {PanelField::LeftSigma, surface},   {PanelField::RightSigma, surface},
                           {PanelField::PointsPerAxis, true},  {PanelField::PoleMax, surface}};
   for (const Field& f : fields)
-    if (f.shown) host.setPanelFieldVisible(f.field, true);
+    if (f.shown) host.settingsPanel().setFieldVisible(f.field, true);
 }
 
 }  // namespace tavo

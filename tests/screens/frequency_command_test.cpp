@@ -372,11 +372,11 @@ TEST_P(PanelControlsTest, CaptionsFollowUnitAndMode) {
   const bool surface = c.mode == AnalysisMode::Surface;
   // What a previous command of the other mode left on the panel.
   for (PanelLabel l : {PanelLabel::SigmaRange, PanelLabel::PoleMax, PanelLabel::Error1, PanelLabel::Title})
-    host.setPanelLabelVisible(l, true);
-  host.setPanelFieldVisible(PanelField::LeftSigma, true);
-  host.setPanelFieldRed(PanelField::LowerFrequency, true);
-  host.setPanelLabel(PanelLabel::CurrentValuesCaption, "k = 20");
-  host.setPanelLabel(PanelLabel::G, "|G| = 0.5");
+    host.settingsPanel().setLabelVisible(l, true);
+  host.settingsPanel().setFieldVisible(PanelField::LeftSigma, true);
+  host.settingsPanel().setFieldRed(PanelField::LowerFrequency, true);
+  host.settingsPanel().setLabel(PanelLabel::CurrentValuesCaption, "k = 20");
+  host.settingsPanel().setLabel(PanelLabel::G, "|G| = 0.5");
   ShowPanelControls(host, c.mode, c.unitFactor);
   EXPECT_EQ(host.panelLabels[PanelLabel::CurrentValuesCaption], "");
   EXPECT_EQ(host.panelLabels[PanelLabel::G], "");

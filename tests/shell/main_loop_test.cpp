@@ -47,7 +47,7 @@ TEST_F(ProgramTest, QuitBoxAndYesEndTheProgramAndCloseTheWindow) {
   MainProcedure(*app);
   EXPECT_EQ(app->shell.QuitCode, 45);
   EXPECT_TRUE(host.mainWindowClosed);
-  EXPECT_FALSE(host.settingsPanelVisible() && false);
+  EXPECT_FALSE(host.settingsPanel().visible() && false);
 }
 
 TEST_F(ProgramTest, DecliningTheQuitQuestionLeavesTheScreenAsItWas) {

@@ -25,8 +25,9 @@ const char* KindName(ScriptAction::Kind k) {
 }
 }  // namespace
 
-ScriptedHost::ScriptedHost(int width, int height) : image_(width, height, QImage::Format_RGB32) {
-  image_.fill(0xFFFFFFFFu);
+ScriptedHost::ScriptedHost(int width, int height) : NullHost(width, height) {
+  surface().fill(0xFFFFFFFFu);
+  caption = "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk";
 }
 
 ScriptedHost& ScriptedHost::push(ScriptAction a) {

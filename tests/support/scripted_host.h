@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "device/host.h"
+#include "device/null_host.h"
 #include "device/input_state.h"
 
 namespace tavo {
@@ -50,7 +51,7 @@ struct FileAction {
   std::string text;
 };
 
-class ScriptedHost : public Host {
+class ScriptedHost : public NullHost {
  public:
   // Keystrokes are paced like a typist's: the slot holds one key, and the program draws between
   // the keys it reads, so keys without a gap would overwrite each other.
@@ -95,7 +96,6 @@ class ScriptedHost : public Host {
   std::vector<std::pair<int, int>> errorPositions;
   std::vector<std::string> informationMessages;
   std::vector<std::string> yesNoQuestions;
-  std::string caption = "tAVo DOS        Aktuelles Blockschaltbild:   Neu.dwk";
   std::string console;
   // What the program asked of the parameter and file windows, in order.
   std::vector<ParamWindowRequest> paramRequests;
@@ -112,30 +112,13 @@ class ScriptedHost : public Host {
   void processEvents() override;
   uint32_t tickCount() override { return clock_; }
   ClockTime timeOfDay() override;
-  QImage& surface() override { return image_; }
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;
   bool askYesNo(const std::string& question) override;
   ParamWindowResult runParamWindow(const ParamWindowRequest& request) override;
   std::string runFileWindow(const FileWindowRequest& request) override;
-  void setCaption(const std::string& text) override { caption = text; }
   void closeMainWindow() override { mainWindowClosed = true; }
   void writeConsole(const std::string& text) override { console += text; }
-  void setSettingsPanelVisible(bool visible) override { panelVisible = visible; }
-  bool settingsPanelVisible() const override { return panelVisible; }
-  std::string panelText(PanelField field) override { return panelTexts[field]; }
-  void setPanelText(PanelField field, const std::string& text) override { panelTexts[field] = text; }
-  void setPanelFieldVisible(PanelField field, bool visible) override { panelFieldVisible[field] = visible; }
-  void setPanelFieldRed(PanelField field, bool red) override { panelRed[field] = red; }
-  bool panelFieldRed(PanelField field) override { return panelRed[field]; }
-  void setPanelLabel(PanelLabel label, const std::string& text) override { panelLabels[label] = text; }
-  void setPanelLabelVisible(PanelLabel label, bool visible) override { panelLabelVisible[label] = visible; }
-  void setPanelStartVisible(bool visible) override { panelStartVisible = visible; }
-  bool takeStartRequested() override {
-    bool r = startRequested;
-    startRequested = false;
-    return r;
-  }
   int argumentCount() const override { return static_cast<int>(arguments.size()); }
   std::string argument(int index) const override { return arguments.at(index); }
 
@@ -144,20 +127,20 @@ class ScriptedHost : public Host {
   // until then it stays at time.
   void runDayClock(ClockTime start);
   std::vector<std::string> arguments;
-  bool panelVisible = false;
-  std::map<PanelField, std::string> panelTexts;
-  std::map<PanelField, bool> panelFieldVisible;
-  std::map<PanelField, bool> panelRed;
-  std::map<PanelLabel, std::string> panelLabels;
-  std::map<PanelLabel, bool> panelLabelVisible;
-  bool panelStartVisible = false;
-  bool startRequested = false;
+  // The settings panel as the program left it; a test clicks its start button with startRequested.
+  bool& panelVisible = panel.shown;
+  std::map<PanelField, std::string>& panelTexts = panel.texts;
+  std::map<PanelField, bool>& panelFieldVisible = panel.fieldVisible;
+  std::map<PanelField, bool>& panelRed = panel.red;
+  std::map<PanelLabel, std::string>& panelLabels = panel.labels;
+  std::map<PanelLabel, bool>& panelLabelVisible = panel.labelVisible;
+  bool& panelStartVisible = panel.startVisible;
+  bool& startRequested = panel.startRequested;
 
  private:
   void deliver(const ScriptAction& a);
   ScriptedHost& push(ScriptAction a);
 
-  QImage image_;
   std::deque<ScriptAction> script_;
   std::deque<bool> yesNoAnswers_;
   std::deque<ParamAnswer> paramAnswers_;

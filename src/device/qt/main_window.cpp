@@ -94,7 +94,7 @@ void SetSerif(QLabel* l, int px) {
 
 }  // namespace
 
-SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
+SettingsPanelWidget::SettingsPanelWidget(QWidget* parent) : QFrame(parent) {
   setObjectName("PN_CRT");
   setFrameStyle(QFrame::Box | QFrame::Raised);
   setLineWidth(1);
@@ -173,13 +173,13 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent) {
   connect(bt_Start, &QPushButton::clicked, this, [this] { startRequested = true; });
 }
 
-PanelField SettingsPanel::FieldOf(QLineEdit* e) const {
+PanelField SettingsPanelWidget::FieldOf(QLineEdit* e) const {
   for (const auto& [field, edit] : edits_)
     if (edit == e) return field;
   return PanelField::PoleMax;
 }
 
-void SettingsPanel::setFieldRed(PanelField f, bool red) {
+void SettingsPanelWidget::setFieldRed(PanelField f, bool red) {
   QLineEdit* e = edits_.at(f);
   e->setProperty("red", red);
   QPalette p = e->palette();
@@ -187,15 +187,15 @@ void SettingsPanel::setFieldRed(PanelField f, bool red) {
   e->setPalette(p);
 }
 
-bool SettingsPanel::fieldRed(PanelField f) const { return edits_.at(f)->property("red").toBool(); }
+bool SettingsPanelWidget::fieldRed(PanelField f) const { return edits_.at(f)->property("red").toBool(); }
 
-bool SettingsPanel::focusInField() const {
+bool SettingsPanelWidget::focusInField() const {
   for (const auto& [field, edit] : edits_)
     if (edit->hasFocus() && edit->isVisible()) return true;
   return false;
 }
 
-void SettingsPanel::focusFirstFieldSoon() {
+void SettingsPanelWidget::focusFirstFieldSoon() {
   if (focusPending_) return;
   focusPending_ = true;
   QTimer::singleShot(0, this, [this] {
@@ -204,7 +204,7 @@ void SettingsPanel::focusFirstFieldSoon() {
   });
 }
 
-void SettingsPanel::focusFirstField() {
+void SettingsPanelWidget::focusFirstField() {
   if (!isVisible() || focusInField()) return;
   // The fields in the order they stand in the panel, top down.
   for (QLineEdit* e : {Ed_uFrq, Ed_oFrq, Ed_liSigma, ED_reSigma, ED_Anz_Stuetz, ED_Polmax}) {
@@ -222,7 +222,7 @@ Tfrm_tavoDOS::Tfrm_tavoDOS() {
   setFocusPolicy(Qt::StrongFocus);
   Image_tavo = new SurfaceWidget(this);
   Image_tavo->setObjectName("Image_tavo");
-  PN_CRT = new SettingsPanel(this);
+  PN_CRT = new SettingsPanelWidget(this);
   PN_CRT->hide();
   Button1 = new QPushButton(FromCp1252("tAVo starten"), this);
   Button1->setObjectName("Button1");

@@ -53,10 +53,10 @@ class PanelEdit : public QLineEdit {
 };
 
 // PN_CRT: the settings panel of the 3D plot, 701 x 464.
-class SettingsPanel : public QFrame {
+class SettingsPanelWidget : public QFrame {
   Q_OBJECT
  public:
-  explicit SettingsPanel(QWidget* parent);
+  explicit SettingsPanelWidget(QWidget* parent);
   QLineEdit* edit(PanelField f) const { return edits_.at(f); }
   QLabel* label(PanelLabel l) const { return labels_.at(l); }
   QLabel* Lb_3D;
@@ -104,7 +104,7 @@ class Tfrm_tavoDOS : public QWidget {
  public:
   Tfrm_tavoDOS();
   SurfaceWidget* Image_tavo;
-  SettingsPanel* PN_CRT;
+  SettingsPanelWidget* PN_CRT;
   QPushButton* Button1;
   QTimer* Timer1;
   InputState* input = nullptr;

@@ -143,9 +143,9 @@ void QtHost::writeConsole(const std::string& text) {
   std::fflush(stdout);
 }
 
-void QtHost::setSettingsPanelVisible(bool visible) {
+void QtHost::setVisible(bool visible) {
   showPendingLabels(false);
-  SettingsPanel& panel = *window_.PN_CRT;
+  SettingsPanelWidget& panel = *window_.PN_CRT;
   if (visible == !panel.isHidden()) return;
   panel.setVisible(visible);
   if (visible) {
@@ -156,20 +156,20 @@ void QtHost::setSettingsPanelVisible(bool visible) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || focus == &panel || panel.isAncestorOf(focus) || !focus->isVisible()) window_.setFocus();
 }
-bool QtHost::settingsPanelVisible() const { return window_.PN_CRT->isVisible(); }
-std::string QtHost::panelText(PanelField f) { return ToCp1252(window_.PN_CRT->edit(f)->text()); }
-void QtHost::setPanelText(PanelField f, const std::string& t) {
+bool QtHost::visible() const { return window_.PN_CRT->isVisible(); }
+std::string QtHost::text(PanelField f) { return ToCp1252(window_.PN_CRT->edit(f)->text()); }
+void QtHost::setText(PanelField f, const std::string& t) {
   window_.PN_CRT->edit(f)->setText(FromCp1252(t));
   window_.PN_CRT->focusFirstFieldSoon();
 }
-void QtHost::setPanelFieldVisible(PanelField f, bool v) {
+void QtHost::setFieldVisible(PanelField f, bool v) {
   window_.PN_CRT->edit(f)->setVisible(v);
   if (v) window_.PN_CRT->focusFirstFieldSoon();
 }
-void QtHost::setPanelFieldRed(PanelField f, bool red) { window_.PN_CRT->setFieldRed(f, red); }
-bool QtHost::panelFieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
+void QtHost::setFieldRed(PanelField f, bool red) { window_.PN_CRT->setFieldRed(f, red); }
+bool QtHost::fieldRed(PanelField f) { return window_.PN_CRT->fieldRed(f); }
 
-void QtHost::setPanelLabel(PanelLabel label, const std::string& text) {
+void QtHost::setLabel(PanelLabel label, const std::string& text) {
   // A progress line is work going on, not a program waiting for input: no idle sleep.
   idleRounds_ = 0;
   // A label that changes faster than the screen shows is set at screen rate, its last text at the
@@ -195,9 +195,9 @@ void QtHost::showPendingLabels(bool due) {
     window_.PN_CRT->label(static_cast<PanelLabel>(i))->setText(FromCp1252(l.text));
   }
 }
-void QtHost::setPanelLabelVisible(PanelLabel label, bool visible) { window_.PN_CRT->label(label)->setVisible(visible); }
+void QtHost::setLabelVisible(PanelLabel label, bool visible) { window_.PN_CRT->label(label)->setVisible(visible); }
 
-void QtHost::setPanelStartVisible(bool visible) { window_.PN_CRT->bt_Start->setVisible(visible); }
+void QtHost::setStartVisible(bool visible) { window_.PN_CRT->bt_Start->setVisible(visible); }
 
 bool QtHost::takeStartRequested() {
   bool r = window_.PN_CRT->startRequested;

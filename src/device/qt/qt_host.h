@@ -21,7 +21,7 @@ class TtAvo_paramEin;
 // Names a question box's Yes and No buttons "Ja" and "Nein".
 void GermanYesNoButtons(QMessageBox& box);
 
-class QtHost : public Host {
+class QtHost : public Host, public SettingsPanel {
  public:
   QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments);
 
@@ -37,17 +37,18 @@ class QtHost : public Host {
   void setCaption(const std::string& caption) override;
   void closeMainWindow() override;
   void writeConsole(const std::string& text) override;
-  void setSettingsPanelVisible(bool visible) override;
-  bool settingsPanelVisible() const override;
-  std::string panelText(PanelField field) override;
-  void setPanelText(PanelField field, const std::string& text) override;
-  void setPanelFieldVisible(PanelField field, bool visible) override;
-  void setPanelFieldRed(PanelField field, bool red) override;
-  bool panelFieldRed(PanelField field) override;
-  void setPanelLabel(PanelLabel label, const std::string& text) override;
-  void setPanelLabelVisible(PanelLabel label, bool visible) override;
-  void setPanelStartVisible(bool visible) override;
+  void setVisible(bool visible) override;
+  bool visible() const override;
+  std::string text(PanelField field) override;
+  void setText(PanelField field, const std::string& text) override;
+  void setFieldVisible(PanelField field, bool visible) override;
+  void setFieldRed(PanelField field, bool red) override;
+  bool fieldRed(PanelField field) override;
+  void setLabel(PanelLabel label, const std::string& text) override;
+  void setLabelVisible(PanelLabel label, bool visible) override;
+  void setStartVisible(bool visible) override;
   bool takeStartRequested() override;
+  SettingsPanel& settingsPanel() override { return *this; }
   ParamWindowResult runParamWindow(const ParamWindowRequest& request) override;
   std::string runFileWindow(const FileWindowRequest& request) override;
   // The file and parameter windows, created after the host's main window.

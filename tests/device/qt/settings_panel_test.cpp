@@ -15,11 +15,11 @@
 namespace tavo {
 namespace {
 
-TEST(SettingsPanel, EveryCaptionCanBeSetAndHidden) {
+TEST(SettingsPanelWidget, EveryCaptionCanBeSetAndHidden) {
   Tfrm_tavoDOS window;
   Ttv_popwin errorWindow(nullptr);
   QtHost host(window, errorWindow, {});
-  SettingsPanel& panel = *window.PN_CRT;
+  SettingsPanelWidget& panel = *window.PN_CRT;
   // The error line waits for a missing diagram file.
   EXPECT_TRUE(panel.lb_Fehler1->isHidden());
   struct Case {
@@ -37,21 +37,21 @@ TEST(SettingsPanel, EveryCaptionCanBeSetAndHidden) {
   };
   for (const Case& c : cases) {
     const std::string text = "Feld " + std::to_string(static_cast<int>(c.label)) + " f\xFCr Hz";
-    host.setPanelLabel(c.label, text);
+    host.settingsPanel().setLabel(c.label, text);
     EXPECT_EQ(c.widget->text(), FromCp1252(text)) << c.widget->objectName().toStdString();
-    host.setPanelLabelVisible(c.label, false);
+    host.settingsPanel().setLabelVisible(c.label, false);
     EXPECT_TRUE(c.widget->isHidden()) << c.widget->objectName().toStdString();
-    host.setPanelLabelVisible(c.label, true);
+    host.settingsPanel().setLabelVisible(c.label, true);
     EXPECT_FALSE(c.widget->isHidden()) << c.widget->objectName().toStdString();
   }
 }
 
 // The longest captions of both modes are readable whole.
-TEST(SettingsPanel, LongestCaptionsFit) {
+TEST(SettingsPanelWidget, LongestCaptionsFit) {
   Tfrm_tavoDOS window;
   Ttv_popwin errorWindow(nullptr);
   QtHost host(window, errorWindow, {});
-  SettingsPanel& panel = *window.PN_CRT;
+  SettingsPanelWidget& panel = *window.PN_CRT;
   struct Case {
     PanelLabel label;
     QLabel* widget;
@@ -64,13 +64,13 @@ TEST(SettingsPanel, LongestCaptionsFit) {
       {PanelLabel::PointsPerAxis, panel.lb_Anzahl_Stuetz, "Anzahl der St\xFCtzstellen je Achse:"},
   };
   for (const Case& c : cases) {
-    host.setPanelLabel(c.label, c.text);
+    host.settingsPanel().setLabel(c.label, c.text);
     EXPECT_GE(c.widget->width(), c.widget->sizeHint().width()) << c.text;
   }
 }
 
 // Progress lines set between event rounds are work going on: the host never sleeps for them.
-TEST(SettingsPanel, ProgressLinesNeverPassThroughTheIdleWait) {
+TEST(SettingsPanelWidget, ProgressLinesNeverPassThroughTheIdleWait) {
   Tfrm_tavoDOS window;
   Ttv_popwin errorWindow(nullptr);
   QtHost host(window, errorWindow, {});
@@ -78,7 +78,7 @@ TEST(SettingsPanel, ProgressLinesNeverPassThroughTheIdleWait) {
   window.input = &in;
   host.attachInput(&in);
   for (int i = 0; i < 200; ++i) {
-    host.setPanelLabel(PanelLabel::G, std::to_string(i));
+    host.settingsPanel().setLabel(PanelLabel::G, std::to_string(i));
     host.processEvents();
   }
   EXPECT_EQ(host.idleWaits(), 0);
@@ -86,7 +86,7 @@ TEST(SettingsPanel, ProgressLinesNeverPassThroughTheIdleWait) {
 
 // Whatever was typed into a field of the panel, modifiers included, and whichever control had the
 // focus when the panel went away, the next key reaches the program.
-TEST(SettingsPanel, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {
+TEST(SettingsPanelWidget, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {
   struct Case {
     const char* name;
     std::function<void(QWidget*)> type;
@@ -112,10 +112,10 @@ TEST(SettingsPanel, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {
     window.resize(1024, 768);
     window.show();
     QApplication::setActiveWindow(&window);
-    host.setSettingsPanelVisible(true);
-    host.setPanelText(PanelField::PointsPerAxis, "20");
-    host.setPanelFieldVisible(PanelField::PointsPerAxis, true);
-    host.setPanelStartVisible(true);
+    host.settingsPanel().setVisible(true);
+    host.settingsPanel().setText(PanelField::PointsPerAxis, "20");
+    host.settingsPanel().setFieldVisible(PanelField::PointsPerAxis, true);
+    host.settingsPanel().setStartVisible(true);
     QApplication::processEvents();
     // The panel opens with the focus in its first visible field, its text selected.
     QWidget* field = window.PN_CRT->ED_Anz_Stuetz;
@@ -124,7 +124,7 @@ TEST(SettingsPanel, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) {
     field->setFocus();  // as a click into it would
     c.type(field);
     if (c.clickStart) QTest::mouseClick(window.PN_CRT->bt_Start, Qt::LeftButton);
-    host.setSettingsPanelVisible(false);
+    host.settingsPanel().setVisible(false);
     QApplication::processEvents();
     EXPECT_FALSE(KeyPressed(in)) << c.name;
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
