@@ -15,9 +15,6 @@ class KeptSettings {
   KeptSettings(const KeptSettings&) = delete;
   KeptSettings& operator=(const KeptSettings&) = delete;
 
-  // The text settings as the scope found them.
-  const TextSettings& text() const { return text_; }
-
  private:
   Device& d_;
   unsigned parts_;
