@@ -151,6 +151,7 @@ void OutTextXY(Device& d, int32_t x, int32_t y, const std::string& text) {
   device_detail::PaintFill(d, box, area, s.fillStyle, s.backColor);
 
   if (!Drawable(cellX, cellY)) return;
+  if (d.trace && horizontal) d.trace->Text(cellX, cellY, h, text);
   if (horizontal) {
     const Box cell{cellX, cellY, cellX + w, cellY + h};
     if (!Intersects(cell, area)) return;

@@ -492,6 +492,7 @@ void DrawLine(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       if (std::llabs(int64_t(x1) - x2) > std::llabs(int64_t(y1) - y2)) pen.line(ax, ay + 1, bx, by + 1);
       else pen.line(ax + 1, ay, bx + 1, by);
     }
+    if (d.trace) d.trace->Line(ax, ay, bx, by, IndexOfColor(d.st.drawColor), int(d.st.lineStyle), d.st.thickness);
     d.st.curX = x2;
     d.st.curY = y2;
     Changed(d);
@@ -525,6 +526,7 @@ void DrawCircle(Device& d, int32_t x, int32_t y, uint16_t radius) {
     const Pen pen = PenOf(d, area);
     Ellipse(d, pen, {cx - r, cy - r, cx + r, cy + r}, pen.area);
     if (d.st.thickness >= 2) Ellipse(d, pen, {cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1}, pen.area);
+    if (d.trace) d.trace->Circle(cx, cy, r, IndexOfColor(d.st.drawColor), d.st.thickness);
     d.st.curX = x;
     d.st.curY = y;
     Changed(d);

@@ -64,12 +64,24 @@ struct DeviceState {
 struct FontCache;
 struct SimulatedCard;
 
+// Receives what the device paints, in surface pixels and colour indices, while a picture is also
+// copied as vectors (the diagram for worksheets). Clipping is left to the receiver.
+class DeviceTrace {
+ public:
+  virtual ~DeviceTrace() = default;
+  virtual void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, int style, int thickness) = 0;
+  virtual void Circle(int64_t cx, int64_t cy, int64_t r, int colour, int thickness) = 0;
+  // Horizontal text (Windows-1252) whose cell, h pixels high, has its top-left corner at (x, y).
+  virtual void Text(int64_t x, int64_t y, int64_t h, const std::string& text) = 0;
+};
+
 struct Device {
   Host* host = nullptr;
   InputState input;
   DeviceState st;
   std::shared_ptr<FontCache> fonts;
   std::shared_ptr<SimulatedCard> card;  // behind the converter ports; none: they read 0
+  DeviceTrace* trace = nullptr;          // none: nothing is copied
 };
 
 // Binds the device to its host and applies the window-creation state.

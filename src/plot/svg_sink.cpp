@@ -120,13 +120,16 @@ void SvgPlotSink::Circle(int32_t x, int32_t y, int32_t r) {
            (pen_.thickness >= 2 ? "2" : "1") + "\"/>\n";
 }
 
-std::string SvgPlotSink::Document() const {
-  const std::string w = Number(metrics_.MaxX() + 1), h = Number(metrics_.MaxY() + 1);
+std::string SvgPlotSink::Document() const { return Document(0, 0, metrics_.MaxX() + 1, metrics_.MaxY() + 1); }
+
+std::string SvgPlotSink::Document(int32_t x, int32_t y, int32_t width, int32_t height) const {
+  const std::string w = Number(width), h = Number(height), x0 = Number(x), y0 = Number(y);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
-         "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\" "
+         "\" viewBox=\"" + x0 + " " + y0 + " " + w + " " + h + "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\" "
          "stroke-linecap=\"butt\" fill=\"none\">\n"
-         "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>\n" + body_ + "</svg>\n";
+         "<rect x=\"" + x0 + "\" y=\"" + y0 + "\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#FFFFFF\"/>\n" + body_ +
+         "</svg>\n";
 }
 
 }  // namespace tavo

@@ -53,6 +53,8 @@ class SvgPlotSink : public PlotSink {
   void Clear() { body_.clear(); }
   // The whole document: header, white background, the elements.
   std::string Document() const;
+  // The part x .. x + width, y .. y + height of the canvas as a document of that size.
+  std::string Document(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
  private:
   std::string Colour(int index) const;

@@ -207,14 +207,16 @@ TEST_F(VectorPicturesCli, RenderDrawsEachExampleCroppedToItsCells) {
     // The labels are written below the blocks: the picture grows and holds more ink.
     EXPECT_GE(withLabels.height(), picture.height());
     EXPECT_FALSE(withLabels == picture);
-    // The SVG holds the same picture.
+    // The SVG draws the same picture as vectors.
     EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", svg}, folder.path).status, 0);
     const std::string raster = at(name + "-svg.png");
     ASSERT_EQ(RunProgram("/usr/bin/rsvg-convert", {svg, "-o", raster}, folder.path).status, 0);
     QImage drawn;
     ASSERT_TRUE(drawn.load(QString::fromStdString(raster)));
     ASSERT_EQ(drawn.size(), picture.size());
-    EXPECT_GT(Covered(picture, drawn, 0), 0.99);
+    EXPECT_GT(Covered(picture, drawn, 2), 0.97);
+    EXPECT_GT(Covered(drawn, picture, 2), 0.97);
+    EXPECT_EQ(ReadFileBytes(svg).find("<image"), std::string::npos);
   }
   EXPECT_GE(examples, 4);
   EXPECT_EQ(cli({"render", example("pi_regelkreis.dwk"), "-o", at("x.gif")}).status, 2);

@@ -13,13 +13,13 @@
 
 namespace tavo {
 
-namespace {
-
 PlotPalette DevicePalette() {
   PlotPalette p{};
   for (int i = 0; i < 16; ++i) p[static_cast<size_t>(i)] = ColorOf(i) & 0xFFFFFF;
   return p;
 }
+
+namespace {
 
 QColor Colour(int index) {
   const uint32_t rgb = ColorOf(index) & 0xFFFFFF;

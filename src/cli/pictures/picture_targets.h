@@ -40,6 +40,9 @@ struct PictureTargets {
   void Clear();
 };
 
+// The device's colours for an SVG sink.
+PlotPalette DevicePalette();
+
 constexpr int32_t kCaptionPixels = 22;
 constexpr int32_t kTitlePixels = 30;
 

@@ -7,7 +7,10 @@
 #include "cli/console_messages.h"
 #include "cli/exit_status.h"
 #include "cli/pictures/offscreen_program.h"
+#include "cli/pictures/picture_targets.h"
 #include "device/screen_device.h"
+#include "plot/svg_sink.h"
+#include "text/cp1252_text.h"
 #include "text/output_file.h"
 #include "ui/app_context.h"
 #include "view/diagram_view.h"
@@ -27,7 +30,7 @@ const char* kRenderUsage =
     "\n"
     "Optionen:\n"
     "  -o BILD.png       das Bild als PNG\n"
-    "  -o BILD.svg       das Bild als SVG (das Bild darin als eingebettetes PNG)\n"
+    "  -o BILD.svg       das Bild als SVG: Linien, Kreise und Text als Vektoren\n"
     "  --labels          unter jedem Block seine Bezeichnung\n"
     "  --help            diesen Text zeigen\n"
     "\n"
@@ -42,24 +45,26 @@ bool EndsWith(const std::string& s, const char* tail) {
   return end == t;
 }
 
-std::string Base64(const std::string& bytes) {
-  static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
+// The device's drawing copied into an SVG sink, in surface pixels.
+class SvgTrace : public DeviceTrace {
+ public:
+  explicit SvgTrace(SvgPlotSink& svg) : svg_(svg) {}
+  void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, int style, int thickness) override {
+    svg_.SetPen(PlotPen{colour, style, 0, thickness});
+    svg_.Line(Pixel(x1, y1), Pixel(x2, y2));
   }
-  if (i < bytes.size()) {
-    uint32_t v = uint8_t(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= uint8_t(bytes[i + 1]) << 8;
-    out += kDigits[(v >> 18) & 63];
-    out += kDigits[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-    out += '=';
+  void Circle(int64_t cx, int64_t cy, int64_t r, int colour, int thickness) override {
+    svg_.SetPen(PlotPen{colour, 0, 0, thickness});
+    svg_.Circle(static_cast<int32_t>(cx), static_cast<int32_t>(cy), static_cast<int32_t>(r));
   }
-  return out;
-}
+  void Text(int64_t x, int64_t y, int64_t h, const std::string& text) override {
+    svg_.SizedText(Pixel(x, y), TextLeft, TextTop, Cp1252ToUtf8(text), static_cast<int32_t>(h), false);
+  }
+
+ private:
+  static PlotPixel Pixel(int64_t x, int64_t y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
+  SvgPlotSink& svg_;
+};
 
 struct Crop {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -139,8 +144,17 @@ int RunRenderCommand(const std::vector<std::string>& all) {
   // As after loading in the window: the extent to the blocks, zoomed to fit; no cell grid, no pointer.
   app.options.ShowGrid = 0;
   app.view.pointerStaysDuringRedraw = true;
+  const bool svg = EndsWith(out, ".svg");
+  FixedTextMetrics canvas(MaxX(d), MaxY(d));
+  SvgPlotSink vectors(canvas, DevicePalette());
+  SvgTrace trace(vectors);
   ClearScreen(d);
+  // Each redraw clears the area first: only the last one's drawing is kept.
   ShowLoadedDiagram(app);
+  if (svg) {
+    d.trace = &trace;
+    RedrawView(app, 0);
+  }
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   // The scroll bars and view controls are the window's, not the diagram's.
   const DiagramGeometry& geo = app.geometry;
@@ -150,6 +164,7 @@ int RunRenderCommand(const std::vector<std::string>& all) {
     crop = Crop{geo.AreaLeft, geo.AreaTop, geo.AreaLeft + 100, geo.AreaTop + 100, true};
   }
   if (labels) DrawLabels(app);
+  d.trace = nullptr;
   // A margin of the gap between cells: the sources and summation points lie in it.
   const int32_t marginX = static_cast<int32_t>(geo.GapX / app.view.ZoomFactor) + 16;
   const int32_t marginY = static_cast<int32_t>(geo.GapY / app.view.ZoomFactor / 2) + 16;
@@ -163,15 +178,8 @@ int RunRenderCommand(const std::vector<std::string>& all) {
     SayFor("render", out + ": das Bild kann nicht als PNG kodiert werden");
     return kExitUsage;
   }
-  std::string bytes = png;
-  if (EndsWith(out, ".svg")) {
-    const std::string w = std::to_string(right - left), h = std::to_string(bottom - top);
-    bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
-            "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
-            "<image x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" xlink:href=\"data:image/png;base64," +
-            Base64(png) + "\"/>\n</svg>\n";
-  }
+  // The window's scroll bars lie outside the crop; the SVG shows the same part.
+  const std::string bytes = svg ? vectors.Document(left, top, right - left, bottom - top) : png;
   if (!WriteWholeFile(out, bytes, error)) {
     SayFor("render", PictureWriteFailure(out, error));
     return kExitUsage;
