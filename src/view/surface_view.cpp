@@ -2,6 +2,7 @@
 
 #include "device/input_state.h"
 #include "device/screen_device.h"
+#include "draw/kept_settings.h"
 #include "plot/svg_sink.h"
 
 namespace tavo {
@@ -76,18 +77,19 @@ void DrawSurfaceFrame(Device& d, const SurfaceView& view, SvgPlotSink* mirror, b
   SetDrawColor(d, kBarTextColour);
   OutTextXY(d, 3, 20, kSurfaceTopBarText);
   // Text stands on its point; the lower bar's line hangs from it, so that it lies inside the bar.
-  const TextSettings keptText = GetTextSettings(d);
-  SetTextJustify(d, 0, 2);
-  OutTextXY(d, 3, maxY - 20, kSurfaceBottomBarText);
+  {
+    KeptSettings keptText(d, KeptSettings::Text);
+    SetTextJustify(d, 0, 2);
+    OutTextXY(d, 3, maxY - 20, kSurfaceBottomBarText);
+  }
   if (mirror) {
     mirror->FilledRectangle(0, 0, maxX, kBarHeight, kBarColour);
     mirror->FilledRectangle(0, maxY - kBarHeight, maxX, maxY, kBarColour);
-    SetTextSettings(d, keptText);
     MirrorText(d, mirror, 3, 20, kSurfaceTopBarText, kBarTextColour);
+    KeptSettings keptText(d, KeptSettings::Text);
     SetTextJustify(d, 0, 2);
     MirrorText(d, mirror, 3, maxY - 20, kSurfaceBottomBarText, kBarTextColour);
   }
-  SetTextSettings(d, keptText);
   SetFillStyle(d, kEmptyFill, kBarTextColour);
 }
 

@@ -9,6 +9,7 @@
 #include "cli/pictures/offscreen_program.h"
 #include "cli/pictures/picture_targets.h"
 #include "device/screen_device.h"
+#include "draw/kept_settings.h"
 #include "plot/svg_sink.h"
 #include "text/cp1252_text.h"
 #include "text/output_file.h"
@@ -99,7 +100,7 @@ Crop UsedCells(const App& app) {
 // Each block's label centred under its cell, in the screen font.
 void DrawLabels(App& app) {
   Device& d = app.dev;
-  const TextSettings kept = GetTextSettings(d);
+  KeptSettings kept(d, KeptSettings::Text);
   SetViewPort(d, 0, 0, MaxX(d), MaxY(d), false);
   SetTextStyle(d, 0, 0, 11);
   SetTextJustify(d, 1, 2);  // centred, hanging below the point
@@ -112,7 +113,6 @@ void DrawLabels(App& app) {
       OutTextXY(d, (r.left + r.right) / 2, r.bottom + 4, cell.label);
     }
   }
-  SetTextSettings(d, kept);
 }
 
 }  // namespace
