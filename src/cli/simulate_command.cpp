@@ -1,10 +1,7 @@
 // `tavo-cli simulate`: the run core of the time simulation without a window, with CSV on stdout.
 #include "cli/simulate_command.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +16,7 @@
 #include "cli/output_format.h"
 #include "cli/standard_output.h"
 #include "cli/step_summary_command.h"
+#include "cli/terminal_progress.h"
 #include "diagram/dwk_file.h"
 #include "simulation/simulation_state.h"
 #include "text/cp1252_text.h"
@@ -82,30 +80,6 @@ std::string CsvField(const std::string& text) {
 }
 
 void AppendNumber(std::string& out, double v) { AppendGeneralNumber(out, v, 17); }
-
-// A line on a terminal's stderr that says how far a long run has come, rewritten in place.
-class RunProgress {
- public:
-  explicit RunProgress(double end) : end_(end), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-  ~RunProgress() {
-    if (written_) std::fputs("\n", stderr);
-  }
-  void at(long step, double t) {
-    if (!shown_ || step % 4096 != 0) return;
-    const Clock::time_point now = Clock::now();
-    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
-    last_ = now;
-    written_ = true;
-    std::fprintf(stderr, "\rt = %.6g von %.6g (%d %%)", t, end_, static_cast<int>(100.0 * t / end_));
-    std::fflush(stderr);
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  double end_;
-  bool shown_, written_ = false;
-  Clock::time_point start_, last_;
-};
 
 struct SimulateOptions {
   std::string file;
@@ -206,10 +180,16 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   writeRow();
 
   // A failed step was skipped and is not written; an unstable one is, and ends the run.
-  RunProgress progress(g.EndTime);
+  TerminalProgress progress;
   long step = 0;
   const StepResult last = RunSteps(ctx, g.EndTime, [&](const StepResult& s) {
-    progress.at(++step, sim.SimTime);
+    if (++step % 4096 == 0)
+      progress.show([&] {
+        char text[96];
+        std::snprintf(text, sizeof text, "t = %.6g von %.6g (%d %%)", sim.SimTime, g.EndTime,
+                      static_cast<int>(100.0 * sim.SimTime / g.EndTime));
+        return std::string(text);
+      });
     if (s.outcome != StepOutcome::Going || step % o.every == 0) writeRow();
     return !outputFailed;
   });

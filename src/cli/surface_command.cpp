@@ -3,6 +3,7 @@
 // PNG through the drawing that tavo-pictures passes in.
 #include "cli/surface_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/model_from_file.h"
 #include "cli/standard_output.h"
+#include "cli/terminal_progress.h"
 #include "diagram/dwk_file.h"
 #include "frequency/analysis_panel.h"
 #include "frequency/complex_solver.h"
@@ -159,7 +161,7 @@ SurfaceView FirstView(const SurfaceOptions& o, const FrequencyModel& model) {
 
 // The first picture of the viewer as segments; false with the reason when a file fails.
 bool WriteSegments(const SurfaceOptions& o, const SurfaceGridFiles& files, const SurfaceView& view, int32_t n,
-                   std::string& error) {
+                   TerminalProgress& progress, std::string& error) {
   SurfacePointFile points;
   if (!OpenSurfacePoints(points, files, n, error)) return false;
   OutputFile out;
@@ -173,11 +175,21 @@ bool WriteSegments(const SurfaceOptions& o, const SurfaceGridFiles& files, const
         return SurfacePoint3{r.x, r.y, r.z};
       },
       [&](const SurfaceSegment& s) {
+        // "x1 y1 x2 y2 colour", the text of printf's %d; the largest grid writes tens of millions.
         char line[96];
-        const int length = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", s.x1, s.y1, s.x2, s.y2, s.colour);
-        out.append(line, static_cast<size_t>(length));
+        char* at = line;
+        for (int32_t v : {s.x1, s.y1, s.x2, s.y2, s.colour}) {
+          if (at != line) *at++ = ' ';
+          at = std::to_chars(at, line + sizeof line, v).ptr;
+        }
+        *at++ = '\n';
+        out.append(line, static_cast<size_t>(at - line));
       },
-      nullptr);
+      [&, curves = 0]() mutable {
+        ++curves;
+        progress.show([&] { return "Linien: Kurve " + std::to_string(curves) + " von " + std::to_string(n); });
+        return false;
+      });
   if (points.failed) {
     error = files.binaryPath + " kann nicht gelesen werden";
     return false;
@@ -231,11 +243,24 @@ int RunSurfaceCommand(const std::vector<std::string>& args, const SurfacePicture
   request.threads = 0;
   SurfaceGridFiles files;
   HeightRange heights;
-  if (!ComputeSurfaceFiles(*evaluated, request, files, heights, nullptr, ConsoleAnalysisReport("surface")))
+  // On a terminal a large grid shows how far it has come; the captions come every 40 points.
+  TerminalProgress progress;
+  int64_t pointsDone = 0;
+  const int64_t points = static_cast<int64_t>(request.n) * request.n;
+  PointProgressFn gridProgress;
+  if (progress.shown())
+    gridProgress = [&](const std::string&, const std::string&) {
+      pointsDone += 40;
+      progress.show([&] {
+        return "Gitter: " + std::to_string(std::min(pointsDone, points)) + " von " + std::to_string(points) +
+               " Punkten (" + std::to_string(100 * std::min(pointsDone, points) / points) + " %)";
+      });
+    };
+  if (!ComputeSurfaceFiles(*evaluated, request, files, heights, gridProgress, ConsoleAnalysisReport("surface")))
     return kExitUsage;
   std::string error;
   const SurfaceView view = FirstView(o, *evaluated);
-  if (!o.segments.empty() && !WriteSegments(o, files, view, request.n, error)) {
+  if (!o.segments.empty() && !WriteSegments(o, files, view, request.n, progress, error)) {
     SayFor("surface", "Linien nicht schreibbar (" + Utf8ToCp1252(error) + ")");
     return kExitUsage;
   }

@@ -551,6 +551,14 @@ SurfaceRecord ReadSurfacePoint(SurfacePointFile& file, int32_t i, int32_t j) {
     file.failed = true;
     return {};
   }
+  // Each read may touch a page of its own (a curve across the rows), so after this many reads the
+  // pages are given back; the file's pages stay in the page cache and come back on the next touch.
+  constexpr uint32_t kReadsPerRelease = 49152;  // at most 192 MB of 4 kB pages
+  if (++file.readsSinceRelease == kReadsPerRelease) {
+    file.readsSinceRelease = 0;
+    if (file.size > size_t{kReadsPerRelease} * 4096)
+      ::madvise(const_cast<unsigned char*>(file.bytes), file.size, MADV_DONTNEED);
+  }
   const size_t at = (static_cast<size_t>(i - 1) * file.n + (j - 1)) * kSurfaceRecordSize;
   const unsigned char* rec = file.bytes + at;
   return DecodeSurfaceRecord(rec);

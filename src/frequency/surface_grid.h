@@ -121,6 +121,9 @@ struct SurfacePointFile {
   size_t size = 0;
   int32_t n = 0;
   bool failed = false;
+  // Reads since the mapped pages were last given back: a drawing that reads the largest grid's
+  // 1 GB keeps no more than some hundred MB of it resident.
+  uint32_t readsSinceRelease = 0;
 };
 // From a file on disk (a regular file only), or from this run's binary file.
 bool OpenSurfacePoints(SurfacePointFile& file, const std::string& binaryPath, int32_t n, std::string& error);
