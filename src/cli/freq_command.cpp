@@ -70,12 +70,15 @@ const char* kFreqUsage =
     "Ein Block ohne Frequenzgang (Zweipunktregler, I-Glied mit Begrenzung, Lose, D/A-Ausgang)\n"
     "wird je Block mit \"System nicht durch Frequenzgang darstellbar!\" gemeldet; dann wird\n"
     "kein frequ.dat geschrieben. Quellen geh\xF6ren nicht zum Modell.\n"
-    "Punkte ohne Wert (Division durch Null) haben leere Felder re, im, db, phase; die Kurven\n"
+    "Punkte ohne Wert (Division durch Null, \xDC" "berlauf) haben leere Felder re, im, db, phase; die Kurven\n"
     "der Bilder haben dort eine L\xFC" "cke. Die CSV-Ausgabe kommt auch mit --png und --script.\n"
     "\n"
-    "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar oder Grenzen des Modells\n"
-    "\xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht schreibbar (auch ein Bild\n"
-    "oder ein Script).\n";
+    "Die Frequenzen ergeben Kreisfrequenzen, die als 32-Bit-Zahlen (normal, endlich) in die Tabelle\n"
+    "passen m\xFCssen; sonst wird der Aufruf mit der Grenze abgelehnt.\n"
+    "\n"
+    "R\xFC" "ckgabewert: 0 berechnet, 1 System nicht darstellbar, an keiner Stelle berechenbar oder\n"
+    "Grenzen des Modells \xFC" "berschritten, 2 falscher Aufruf, Datei nicht lesbar oder nicht\n"
+    "schreibbar (auch ein Bild oder ein Script).\n";
 
 struct FreqOptions {
   std::string file;
@@ -154,15 +157,23 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
   texts.lowerFreq = o.from;
   texts.upperFreq = o.to;
   texts.pointCount = o.points;
-  const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model);
+  const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model, o.unitFactor);
   double lower = 0, upper = 0;
   const bool lowerNumber = ConvertPanelReal(o.from, lower);
+  // The limits of the table in the unit of the options.
+  char range[120];
+  std::snprintf(range, sizeof range, "%.6g bis %.6g", kMinTableOmega / o.unitFactor, kMaxTableOmega / o.unitFactor);
+  const std::string beyondTable = std::string(" au\xDF" "erhalb der 32-Bit-Tabelle der Kreisfrequenzen (") + range +
+                                  (o.unitFactor == 1.0f ? " 1/s" : " Hz") + "): '";
   if (marks.lowerFreq)
-    SayFor("freq", lowerNumber ? "Die untere Frequenz muss gr\xF6\xDF" "er als 0 sein: '" + o.from + "'"
-                    : "Die untere Frequenz ist keine Zahl: '" + o.from + "'");
+    SayFor("freq", !lowerNumber ? "Die untere Frequenz ist keine Zahl: '" + o.from + "'"
+                   : lower <= 0 ? "Die untere Frequenz muss gr\xF6\xDF" "er als 0 sein: '" + o.from + "'"
+                                : "Die untere Frequenz liegt" + beyondTable + o.from + "'");
   if (marks.upperFreq)
     SayFor("freq", !ConvertPanelReal(o.to, upper) ? "Die obere Frequenz ist keine Zahl: '" + o.to + "'"
-                                       : "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" + o.to + "'");
+                   : lowerNumber && lower >= upper
+                       ? "Die obere Frequenz muss gr\xF6\xDF" "er als die untere sein: '" + o.to + "'"
+                       : "Die obere Frequenz liegt" + beyondTable + o.to + "'");
   if (marks.pointCount) SayFor("freq", "Die Anzahl der St\xFCtzstellen muss eine ganze Zahl von 2 bis 5000 sein: '" + o.points + "'");
   return !marks.any();
 }
@@ -270,9 +281,17 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
   if (written) written = WriteStandardOutput(out);
   if (!written) return kExitUsage;
   }
-  if (table->undefinedCount > 0)
-    SayFor("freq", "Frequenzgang an " + std::to_string(table->undefinedCount) +
+  const int32_t divisions = table->undefinedCount - table->overflowCount;
+  if (divisions > 0)
+    SayFor("freq", "Frequenzgang an " + std::to_string(divisions) +
         " Stellen nicht berechenbar (Division durch Null); dort sind die Felder leer.");
+  if (table->overflowCount > 0)
+    SayFor("freq", "Frequenzgang an " + std::to_string(table->overflowCount) +
+        " Stellen gr\xF6\xDF" "er als eine 32-Bit-Zahl (\xDC" "berlauf); dort sind die Felder leer.");
+  if (table->undefinedCount > n) {
+    SayFor("freq", "Der Frequenzgang ist an keiner Stelle berechenbar!");
+    return kExitProblem;
+  }
   if (wantsPictures) {
     FreqPictures p;
     p.table = table;

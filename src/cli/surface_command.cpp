@@ -132,7 +132,7 @@ bool TakeRanges(const SurfaceOptions& o, AnalysisSettings& settings, FrequencyMo
   texts.sigmaRight = o.sigmaRight;
   texts.pointCount = o.count;
   texts.poleLimit = o.poleLimit;
-  const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, texts, settings, model);
+  const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, texts, settings, model, o.unitFactor);
   double v = 0;
   if (marks.lowerFreq) SayFor("surface", "Die untere Frequenz ist keine Zahl: '" + o.freqLow + "'");
   if (marks.upperFreq)

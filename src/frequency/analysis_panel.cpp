@@ -95,7 +95,13 @@ PanelTexts PreparePanel(AnalysisMode mode, AnalysisSettings& s) {
   return t;
 }
 
-PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings& s, FrequencyModel& model) {
+bool OmegaFitsTable(double frequency, float unitFactor) {
+  const long double omega = static_cast<long double>(frequency) * unitFactor;
+  return omega >= kMinTableOmega && omega <= kMaxTableOmega;
+}
+
+PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings& s, FrequencyModel& model,
+                       float unitFactor) {
   const bool surface = mode == AnalysisMode::Surface;
   PanelMarks marks;
   bool valid = true;
@@ -103,7 +109,7 @@ PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings&
   // A bound that is no number is not compared with the other one.
   double lower = 0;
   const bool lowerNumber = ConvertPanelReal(t.lowerFreq, lower);
-  if (!lowerNumber || (!surface && lower <= 0)) {
+  if (!lowerNumber || (!surface && !OmegaFitsTable(lower, unitFactor))) {
     valid = false;
     marks.lowerFreq = true;
   }
@@ -111,7 +117,8 @@ PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& t, AnalysisSettings&
   model.StartFrequency = lower;
 
   double upper = 0;
-  if (!ConvertPanelReal(t.upperFreq, upper) || (lowerNumber && lower >= upper)) {
+  if (!ConvertPanelReal(t.upperFreq, upper) || (lowerNumber && lower >= upper) ||
+      (!surface && !OmegaFitsTable(upper, unitFactor))) {
     valid = false;
     marks.upperFreq = true;
   }

@@ -77,8 +77,16 @@ PanelTexts PreparePanel(AnalysisMode mode, AnalysisSettings& settings);
 // Reads the texts after a start: leading blanks dropped, then a decimal number with a point (sign
 // and exponent allowed) or, for the count, an integer. Valid entries are remembered in settings;
 // the model's frequency range (and sigma range in surface mode) is set from the texts.
+// In locus mode a frequency is also marked when its angular frequency (times unitFactor) does not
+// fit the sweep's 32-bit table (OmegaFitsTable).
 PanelMarks AcceptPanel(AnalysisMode mode, const PanelTexts& texts, AnalysisSettings& settings,
-                       FrequencyModel& model);
+                       FrequencyModel& model, float unitFactor);
+
+// The sweep's table holds angular frequencies as normal 32-bit numbers: kMinTableOmega (FLT_MIN) up
+// to kMaxTableOmega (FLT_MAX) in 1/s. True when frequency * unitFactor lies there.
+constexpr double kMinTableOmega = 1.17549435082228750797e-38;
+constexpr double kMaxTableOmega = 3.40282346638528859812e+38;
+bool OmegaFitsTable(double frequency, float unitFactor);
 
 // The conversions of the panel fields; false on anything but a number.
 bool ConvertPanelReal(const std::string& text, double& value);

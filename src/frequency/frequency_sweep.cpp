@@ -55,6 +55,7 @@ void SweepPoints(const FrequencyModel& model, long double l0, long double l1, in
       p.re = static_cast<float>(g.re);
       p.im = static_cast<float>(g.im);
     }
+    p.overflow = !p.defined && IsDefined(g);
     p.omega = static_cast<float>(omega);
   }
 }
@@ -108,8 +109,11 @@ bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& s
     if (progress) ReportSweepProgress(table, 0, points, progress);
   }
   table.undefinedCount = 0;
-  for (int32_t k = 0; k < points; ++k)
+  table.overflowCount = 0;
+  for (int32_t k = 0; k < points; ++k) {
     if (!table.points[k].defined) ++table.undefinedCount;
+    if (table.points[k].overflow) ++table.overflowCount;
+  }
   table.LastPointIndex = n;
   return true;
 }
@@ -187,14 +191,27 @@ void EqualLocusScales(PlotRanges& r) {
     r.ReMax = r.ReMin + spanIm;
 }
 
+namespace {
+
+// Decades of angular frequencies the table can hold lie within +-50; the rest (an infinity, a NaN)
+// would be an undefined conversion to an integer.
+constexpr long double kDecadeBound = 1000;
+
+long double BoundedDecade(long double a) {
+  if (!std::isfinite(a)) return 0;
+  return std::clamp(std::trunc(a), -kDecadeBound, kDecadeBound);
+}
+
+}  // namespace
+
 int32_t UpperDecade(long double a) {
-  const long double t = std::trunc(a);
-  return static_cast<int32_t>(t) + (a >= 0 && a - t > 0.001L ? 1 : 0);
+  const long double t = BoundedDecade(a);
+  return static_cast<int32_t>(t) + (a >= 0 && a - t > 0.001L && t < kDecadeBound ? 1 : 0);
 }
 
 int32_t LowerDecade(long double b) {
-  const long double t = std::trunc(b);
-  return static_cast<int32_t>(t) - (b < 0 && b - t < -0.001L ? 1 : 0);
+  const long double t = BoundedDecade(b);
+  return static_cast<int32_t>(t) - (b < 0 && b - t < -0.001L && t > -kDecadeBound ? 1 : 0);
 }
 
 long double BodeAxisValue(const ResponsePoint& p, float factor) {

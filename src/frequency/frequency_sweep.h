@@ -28,12 +28,14 @@ struct ResponsePoint {
   // False where G has no value (a zero pivot, a zero divisor, an overflow): re and im are 0 then,
   // the point takes no part in the ranges and the plots leave a gap there.
   bool defined = true;
+  bool overflow = false;  // undefined because G is beyond what 32 bits hold
 };
 
 struct ResponseTable {
   std::array<ResponsePoint, kMaxPointCount + 1> points{};  // [0..PointCount]
   int32_t LastPointIndex = 0;
   int32_t undefinedCount = 0;
+  int32_t overflowCount = 0;  // of the undefined: G has a value, but beyond what 32 bits hold
 };
 
 struct PlotRanges {

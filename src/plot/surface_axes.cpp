@@ -101,13 +101,13 @@ TickStep TickStepRule(long double lower, long double upper) {
   const long double span = std::fabs(upper - lower);
   long double count = std::rint(span / t.step);
   if (upper > t.first + count * t.step) count += 1;
-  t.count = static_cast<int32_t>(count);
+  t.count = Nearest(count);
   long double q = std::rint(std::log10(m));
   if (m >= 0.1L)
     q = 3 * std::trunc(q / 3);
   else
     q = -3 * std::floor((std::fabs(q) + 2) / 3);
-  t.exponent = static_cast<int32_t>(q);
+  t.exponent = Nearest(q);
   t.decimals = DecimalsFor(t.step / std::pow(10.0L, q));
   return t;
 }

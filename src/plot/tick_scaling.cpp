@@ -11,8 +11,11 @@ namespace {
 
 float RoundF(float x) { return static_cast<float>(RoundHalfEven(x)); }
 
-// -3 * ((|e| + 2) div 3) for small magnitudes, (e div 3) * 3 otherwise, with div toward zero.
+// -3 * ((|e| + 2) div 3) for small magnitudes, (e div 3) * 3 otherwise, with div toward zero. A
+// unit the normalisation lost to underflow (0) or overflow has no power of ten: the labels go
+// without one rather than with the exponent of log10(0).
 int32_t LabelExponent(float m) {
+  if (!(m > 0) || !std::isfinite(m)) return 0;
   const int32_t e = RoundHalfEven(std::log10(static_cast<double>(m)));
   if (m >= 0.1f) return (e / 3) * 3;
   return -3 * ((std::abs(e) + 2) / 3);

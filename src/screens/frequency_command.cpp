@@ -65,7 +65,7 @@ bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
     texts.lowerFreq = host.settingsPanel().text(PanelField::LowerFrequency);
     texts.upperFreq = host.settingsPanel().text(PanelField::UpperFrequency);
     texts.pointCount = host.settingsPanel().text(PanelField::PointsPerAxis);
-    const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model);
+    const PanelMarks marks = AcceptPanel(AnalysisMode::Locus, texts, settings, model, app.options.FrequencyUnitFactor);
     if (marks.lowerFreq) host.settingsPanel().setFieldRed(PanelField::LowerFrequency, true);
     if (marks.upperFreq) host.settingsPanel().setFieldRed(PanelField::UpperFrequency, true);
     if (marks.pointCount) host.settingsPanel().setFieldRed(PanelField::PointsPerAxis, true);

@@ -60,7 +60,7 @@ bool RunSurfacePanel(App& app, FrequencyModel& model, const std::string& notice)
     typed.sigmaRight = host.settingsPanel().text(PanelField::RightSigma);
     typed.pointCount = host.settingsPanel().text(PanelField::PointsPerAxis);
     typed.poleLimit = host.settingsPanel().text(PanelField::PoleMax);
-    const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, typed, app.analysis, model);
+    const PanelMarks marks = AcceptPanel(AnalysisMode::Surface, typed, app.analysis, model, app.options.FrequencyUnitFactor);
     host.settingsPanel().setFieldRed(PanelField::LowerFrequency, marks.lowerFreq);
     host.settingsPanel().setFieldRed(PanelField::UpperFrequency, marks.upperFreq);
     host.settingsPanel().setFieldRed(PanelField::LeftSigma, marks.sigmaLeft);

@@ -1,5 +1,8 @@
 #include "simulation/signal_sources.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include "simulation/converter_layer.h"
 #include "simulation/run_context.h"
 #include "simulation/simulation_state.h"
+#include "text/output_file.h"
 #include "text/text_trim.h"
 
 namespace tavo {
@@ -55,18 +59,25 @@ double NextRandom(RunContext& ctx) {
 bool ReadExternalFile(RunContext& ctx) {
   SimulationState& sim = ctx.sim;
   sim.externalStore = {};
-  std::FILE* f = std::fopen(sim.externalFileName.c_str(), "rb");
-  if (f == nullptr) {
+  // A pipe or a device is no signal file: it might never end, or never answer.
+  std::string reason;
+  const int fd = OpenRegularFile(sim.externalFileName, reason);
+  if (fd < 0) {
     sim.SimOK = false;
     ReportBox(ctx, RunEventKind::ExternalFileMissing, {"Datei nicht", "gefunden", "", "Taste!"});
     return false;
   }
+  // The values of the last whole record count.
+  struct stat st {};
   unsigned char record[kRecordSize];
-  while (std::fread(record, 1, kRecordSize, f) == kRecordSize) {
-    sim.externalStore[0] = ReadExtended(record);
-    sim.externalStore[1] = ReadExtended(record + 16);
+  if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kRecordSize)) {
+    const off_t last = (st.st_size / static_cast<off_t>(kRecordSize) - 1) * static_cast<off_t>(kRecordSize);
+    if (::pread(fd, record, kRecordSize, last) == static_cast<ssize_t>(kRecordSize)) {
+      sim.externalStore[0] = ReadExtended(record);
+      sim.externalStore[1] = ReadExtended(record + 16);
+    }
   }
-  std::fclose(f);
+  ::close(fd);
   return true;
 }
 

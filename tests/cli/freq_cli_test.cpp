@@ -201,5 +201,44 @@ TEST_F(FreqCli, HelpAndUnwritableOutput) {
   EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
 }
 
+TEST_F(FreqCli, FrequenciesTheTableCannotHoldAreRefusedNamingTheLimit) {
+  loop();
+  const std::string file = save();
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char* err;  // part of stderr
+  } cases[] = {
+      {{"--from", "1e-40"}, 2, "Die untere Frequenz liegt au\xC3\x9F" "erhalb der 32-Bit-Tabelle"},
+      {{"--to", "6e37"}, 2, "(1.87086e-39 bis 5.41576e+37 Hz): '6e37'"},
+      {{"--unit", "rad", "--from", "1e-39"}, 2, "(1.17549e-38 bis 3.40282e+38 1/s): '1e-39'"},
+      {{"--to", "5e37", "--points", "2"}, 0, ""},  // just inside: omega 3.1e38
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{file};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ProgramRun r = run(words);
+    EXPECT_EQ(r.status, c.status) << c.words[1] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    }
+  }
+}
+
+TEST_F(FreqCli, AResponseWithoutAnyValueIsAProblemNotAnAnswer) {
+  // Two unit gains in a positive loop: 1 - 1 = 0 at every frequency.
+  element(1, 1, KindP, 1);
+  element(2, 1, KindP, 1);
+  connect(1, 1, 2, 1);
+  connect(2, 1, 1, 1);
+  g->FreqInputCell = {1, 1};
+  g->FreqOutputCell = {2, 1};
+  const ProgramRun r = run({save(), "--points", "10"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("an 11 Stellen nicht berechenbar (Division durch Null)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Der Frequenzgang ist an keiner Stelle berechenbar!"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace tavo

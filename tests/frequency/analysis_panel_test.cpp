@@ -34,7 +34,7 @@ TEST(AnalysisPanelTest, SurfaceCountIsSquaredForTheNextDialogs) {
   PanelTexts t = PreparePanel(AnalysisMode::Surface, s);
   t.pointCount = "20";
   FrequencyModel m;
-  EXPECT_FALSE(AcceptPanel(AnalysisMode::Surface, t, s, m).any());
+  EXPECT_FALSE(AcceptPanel(AnalysisMode::Surface, t, s, m, 6.2831855f).any());
   EXPECT_EQ(s.GridCount, 400);
   EXPECT_EQ(s.PointCount, 20);
   AnalysisSettings again = s;
@@ -66,12 +66,17 @@ TEST(AnalysisPanelTest, EntryChecks) {
       {"equal sigmas", S, {"0", "4", "-1", "-1", "20", "2"}, {false, false, false, true, false}},
       {"sigma not a number", S, {"0", "4", "x", "0", "20", "2"}, {false, false, true, false, false}},
       {"pole limit not a number", S, {"0", "4", "-4", "0", "20", "viel"}, {}},
+      // The sweep's table holds omega = 2 pi f as a normal 32-bit number.
+      {"lower below the table", L, {"1e-40", "10", "", "", "624", ""}, {true, false}},
+      {"upper beyond the table", L, {"1", "6e37", "", "", "624", ""}, {false, true}},
+      {"upper just inside the table", L, {"1", "5e37", "", "", "624", ""}, {}},
+      {"the surface has no such table", S, {"0", "1e38", "-4", "0", "20", "2"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AnalysisSettings s;
     FrequencyModel m;
-    const PanelMarks got = AcceptPanel(c.mode, c.texts, s, m);
+    const PanelMarks got = AcceptPanel(c.mode, c.texts, s, m, 6.2831855f);
     EXPECT_EQ(got.lowerFreq, c.marks.lowerFreq);
     EXPECT_EQ(got.upperFreq, c.marks.upperFreq);
     EXPECT_EQ(got.sigmaLeft, c.marks.sigmaLeft);
@@ -83,7 +88,7 @@ TEST(AnalysisPanelTest, EntryChecks) {
 TEST(AnalysisPanelTest, AcceptedValuesAreRememberedAndSetTheModel) {
   AnalysisSettings s;
   FrequencyModel m;
-  EXPECT_FALSE(AcceptPanel(AnalysisMode::Surface, {"-1", "3", "-2.5", "0.5", "30", "7.5"}, s, m).any());
+  EXPECT_FALSE(AcceptPanel(AnalysisMode::Surface, {"-1", "3", "-2.5", "0.5", "30", "7.5"}, s, m, 6.2831855f).any());
   EXPECT_EQ(s.SurfaceLowerFreq, -1);
   EXPECT_EQ(s.SurfaceUpperFreq, 3);
   EXPECT_EQ(s.SigmaLeft, -2.5);
@@ -97,7 +102,7 @@ TEST(AnalysisPanelTest, AcceptedValuesAreRememberedAndSetTheModel) {
 
   // A pole limit that is no number leaves the limit; a red lower frequency keeps the upper one
   // from being remembered.
-  EXPECT_TRUE(AcceptPanel(AnalysisMode::Surface, {"x", "9", "-2.5", "0.5", "30", "hoch"}, s, m).any());
+  EXPECT_TRUE(AcceptPanel(AnalysisMode::Surface, {"x", "9", "-2.5", "0.5", "30", "hoch"}, s, m, 6.2831855f).any());
   EXPECT_EQ(s.PoleHeightLimit, 7.5L);
   EXPECT_EQ(s.SurfaceUpperFreq, 3);
 }

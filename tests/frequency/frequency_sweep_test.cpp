@@ -142,6 +142,17 @@ TEST_F(SweepTest, DecadesInThePanelUnit) {
   }
 }
 
+TEST(DecadeTest, ValuesNoIntegerHoldsStayBounded) {
+  // log10 of an infinite or missing frequency: the conversion to an integer would be undefined.
+  const long double values[] = {INFINITY, -INFINITY, NAN, 1e30L, -1e30L};
+  for (long double v : values) {
+    for (int32_t d : {UpperDecade(v), LowerDecade(v)}) {
+      EXPECT_GE(d, -1001) << static_cast<double>(v);
+      EXPECT_LE(d, 1001) << static_cast<double>(v);
+    }
+  }
+}
+
 TEST(PhaseTest, Quadrants) {
   struct Case {
     float re, im, deg;

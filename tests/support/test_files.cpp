@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,43 @@ ProgramRun Spawn(const std::string& binary, const std::vector<std::string>& args
 }
 
 }  // namespace
+
+int StartProgram(const ProgramStart& start) {
+  // Everything the child needs is made before the fork: after it only async-signal-safe calls.
+  std::vector<std::string> words{start.binary};
+  words.insert(words.end(), start.args.begin(), start.args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string folder = start.folder.string(), out = start.out.string(), err = start.err.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+    if (start.fileSizeLimit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(start.fileSizeLimit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::alarm(start.alarmSeconds);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  EXPECT_GT(pid, 0) << start.binary;
+  return pid;
+}
+
+int WaitProgram(int pid) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch) {
   return Spawn(binary, args, scratch, nullptr, {});

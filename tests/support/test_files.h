@@ -43,4 +43,20 @@ ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::stri
                           const std::filesystem::path& scratch, const OutputTarget& target,
                           const std::vector<std::string>& environment = {});
 
+// A program started in a working folder of its own choosing and waited for later, so that several
+// run side by side. Its standard output and error go to files; an alarm ends it after
+// alarmSeconds, so a run that hangs fails the test instead of stopping it.
+struct ProgramStart {
+  std::string binary;
+  std::vector<std::string> args;
+  std::filesystem::path folder;   // the working folder
+  std::filesystem::path out, err;  // where its standard output and error go
+  long fileSizeLimit = 0;          // > 0: a write past this many bytes fails, as on a full disk
+  unsigned alarmSeconds = 120;
+};
+// The process id, or -1 (with a test failure) when it cannot be started.
+int StartProgram(const ProgramStart& start);
+// The exit code, or 128 + signal.
+int WaitProgram(int pid);
+
 }  // namespace tavo

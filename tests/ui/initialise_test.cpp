@@ -1,5 +1,7 @@
 #include "ui/initialise.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -190,6 +192,13 @@ TEST_F(InitialiseTest, TempoLine) {
 
 TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {
   ReadConfiguration(*app, path + ".none");
+  EXPECT_EQ(app->shell.PointerColor, 1);
+  EXPECT_FALSE(app->config.paletteLinesPresent);
+}
+
+TEST_F(InitialiseTest, APipeUnderTheNameKeepsTheDefaultsWithoutWaitingForIt) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ReadConfiguration(*app, path);  // opening a pipe with no writer would wait for ever
   EXPECT_EQ(app->shell.PointerColor, 1);
   EXPECT_FALSE(app->config.paletteLinesPresent);
 }
