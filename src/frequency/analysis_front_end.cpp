@@ -6,13 +6,25 @@
 
 namespace tavo {
 
-bool WriteTransferDiagram(Diagram& g, const AnalysisFiles& files, std::string& error) {
-  return WriteDiagramFile(g, files.transferDiagram, error);
+bool WriteTransferDiagram(Diagram& g, const AnalysisFiles& files, TransferDiagramFile& written, std::string& error) {
+  std::string bytes;
+  WriteDiagram(g, bytes);
+  auto out = std::make_shared<OutputFile>();
+  if (out->open(files.transferDiagram, FileUse::Scratch)) {
+    out->append(bytes);
+    if (out->commit()) {
+      written = std::move(out);
+      return true;
+    }
+  }
+  error = out->error();
+  written.reset();
+  return false;
 }
 
-bool ReadTransferDiagram(const AnalysisFiles& files, std::string& dwkText, const AnalysisReportFn& report) {
+bool ReadTransferDiagram(const TransferDiagramFile& written, std::string& dwkText, const AnalysisReportFn& report) {
   std::string reason;
-  if (ReadRegularFile(files.transferDiagram, kMaxDiagramFileBytes, dwkText, reason)) return true;
+  if (written && ReadHandleWhole(written->handle(), kMaxDiagramFileBytes, dwkText, reason)) return true;
   report(AnalysisNote::TransferFileMissing, kTransferFileMissingCaption);
   return false;
 }

@@ -2,7 +2,7 @@
 //
 //   WriteTransferDiagram  the whole diagram into the temporary diagram file ("tmp.dwk"), as the
 //                         transfer-path choice leaves it for the model builder
-//   ReadTransferDiagram   that file's text back
+//   ReadTransferDiagram   that file's text back, from this run's own file
 //   HandOverModel         the model builder on the diagram's text, the model written to "frequ.dat"
 //                         and read back from this run's own file for the evaluation
 //   SweepResponse         locus and Bode: the sweep and its derived values
@@ -24,6 +24,7 @@
 #include "frequency/model_builder.h"
 #include "frequency/model_file.h"
 #include "frequency/surface_grid.h"
+#include "text/output_file.h"
 
 namespace tavo {
 
@@ -53,11 +54,15 @@ enum class AnalysisNote {
 };
 using AnalysisReportFn = std::function<void(AnalysisNote note, const std::string& text)>;
 
-// False with the reason (German, UTF-8) when the file cannot be written whole.
-bool WriteTransferDiagram(Diagram& g, const AnalysisFiles& files, std::string& error);
+// The temporary diagram this run wrote, kept open after it took its name: it is read back from
+// there, whatever another run has put under the name since.
+using TransferDiagramFile = std::shared_ptr<OutputFile>;
 
-// False after TransferFileMissing.
-bool ReadTransferDiagram(const AnalysisFiles& files, std::string& dwkText, const AnalysisReportFn& report);
+// False with the reason (German, UTF-8) when the file cannot be written whole.
+bool WriteTransferDiagram(Diagram& g, const AnalysisFiles& files, TransferDiagramFile& written, std::string& error);
+
+// False after TransferFileMissing (also when nothing was written).
+bool ReadTransferDiagram(const TransferDiagramFile& written, std::string& dwkText, const AnalysisReportFn& report);
 
 enum class HandOver {
   Ready,    // evaluated holds the model as read back

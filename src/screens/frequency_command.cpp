@@ -44,13 +44,13 @@ bool WaitForStart(Device& d) {
 
 // The locus-mode settings dialog: the panel shows the entries until they are accepted. False when
 // the window is closed meanwhile or the diagram file cannot be read; dwkText holds the file.
-bool RunSettingsDialog(App& app, FrequencyModel& model, std::string& dwkText) {
+bool RunSettingsDialog(App& app, const TransferPath& path, FrequencyModel& model, std::string& dwkText) {
   Device& d = app.dev;
   Host& host = *d.host;
   host.settingsPanel().takeStartRequested();
   HidePanelControls(host);
   host.settingsPanel().setStartVisible(true);
-  if (!ReadTransferDiagram(AnalysisFiles{}, dwkText, WindowAnalysisReport(app))) return false;
+  if (!ReadTransferDiagram(path.diagramFile, dwkText, WindowAnalysisReport(app))) return false;
 
   AnalysisSettings& settings = app.analysis;
   const PanelTexts shown = PreparePanel(AnalysisMode::Locus, settings);
@@ -119,13 +119,14 @@ void FrequencyResponseCommand(App& app) {
 void FrequencyResponseCommand(App& app, FrequencyPlotPacing& pacing) {
   Device& d = app.dev;
   Delay(d, 100);
-  if (!ChooseTransferPath(app).ok) return;
+  const TransferPath path = ChooseTransferPath(app);
+  if (!path.ok) return;
   ShowSettingsPanel(d);
   auto built = std::make_unique<FrequencyModel>();
   auto evaluated = std::make_unique<FrequencyModel>();
   ClearModel(*built);
   std::string dwkText;
-  if (RunSettingsDialog(app, *built, dwkText) &&
+  if (RunSettingsDialog(app, path, *built, dwkText) &&
       HandOverModel(dwkText, app.diagram.FreqInputCell, app.diagram.FreqOutputCell, AnalysisMode::Locus, *built,
                     *evaluated, WindowAnalysisReport(app)) == HandOver::Ready)
     Evaluate(app, *evaluated, pacing);

@@ -156,7 +156,7 @@ void SurfaceCommand(App& app) {
     std::string dwkText;
     auto evaluated = std::make_unique<FrequencyModel>();
     const AnalysisReportFn report = WindowAnalysisReport(app);
-    if (ReadTransferDiagram(AnalysisFiles{}, dwkText, report)) {
+    if (ReadTransferDiagram(path.diagramFile, dwkText, report)) {
       switch (HandOverModel(dwkText, path.input, path.output, AnalysisMode::Surface, *model, *evaluated, report)) {
         case HandOver::Ready: again = ShowSurface(app, *evaluated); break;
         case HandOver::Refused: d.host->writeConsole(kSurfaceRefusedConsoleLines); break;

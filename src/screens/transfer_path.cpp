@@ -202,7 +202,7 @@ TransferPath ChooseTransferPath(App& app) {
   RegionFree(d, 0, 0);
   if (!cancelled) {
     std::string error;
-    if (WriteTransferDiagram(g, AnalysisFiles{}, error)) {
+    if (WriteTransferDiagram(g, AnalysisFiles{}, s.path.diagramFile, error)) {
       s.path.ok = true;
       return s.path;
     }

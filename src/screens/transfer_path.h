@@ -23,6 +23,7 @@ constexpr const char* kIncompletePathMessage = " Ein- und Ausgang nicht ; vollst
 struct TransferPath {
   CellRef input, output;  // (0, 0) when not marked
   bool ok = false;
+  TransferDiagramFile diagramFile;  // tmp.dwk as this choice wrote it, when ok
 };
 
 // Stores the cells as FreqInputCell and FreqOutputCell, leaves plotSelected set on exactly the two

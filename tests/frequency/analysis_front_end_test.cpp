@@ -97,7 +97,8 @@ TEST_F(FrontEnd, RefusalsAndFailuresAreReportedInGermanAndStopTheHandOver) {
 
 TEST_F(FrontEnd, TheTemporaryDiagramIsReadBackOrReportedWithThePanelCaption) {
   std::string text = "stale";
-  EXPECT_FALSE(ReadTransferDiagram(files, text, notes.fn()));
+  TransferDiagramFile written;
+  EXPECT_FALSE(ReadTransferDiagram(written, text, notes.fn()));
   ASSERT_EQ(notes.said.size(), 1u);
   EXPECT_EQ(notes.said[0].first, AnalysisNote::TransferFileMissing);
   EXPECT_EQ(notes.said[0].second, "Fehler! TMK.dwk  existiert nicht!");
@@ -106,9 +107,11 @@ TEST_F(FrontEnd, TheTemporaryDiagramIsReadBackOrReportedWithThePanelCaption) {
   d.element(1, 1, KindP, 2).element(2, 1, KindPT1, 1, 3).connect(1, 1, 2, 1);
   const std::string expected = d.text({1, 1}, {2, 1});
   std::string error;
-  ASSERT_TRUE(WriteTransferDiagram(*d.g, files, error)) << error;
+  ASSERT_TRUE(WriteTransferDiagram(*d.g, files, written, error)) << error;
+  // Another run puts its own diagram under the name: this run reads what it wrote.
+  ASSERT_TRUE(WriteWholeFile(files.transferDiagram, "fremd", error)) << error;
   notes.said.clear();
-  EXPECT_TRUE(ReadTransferDiagram(files, text, notes.fn()));
+  EXPECT_TRUE(ReadTransferDiagram(written, text, notes.fn()));
   EXPECT_EQ(text, expected);
   EXPECT_TRUE(notes.said.empty());
 }

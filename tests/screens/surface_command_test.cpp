@@ -106,31 +106,29 @@ TEST_F(SurfaceCommandTest, PathPanelPictureKeysAndTheDiagramAgain) {
   }
 }
 
-// The panel's start reads the temporary diagram; without it the panel's error label says so until
-// the next start, and nothing is built.
-TEST_F(SurfaceCommandTest, AMissingTemporaryDiagramShowsThePanelErrorUntilTheNextStart) {
+// The panel's start reads the temporary diagram this run wrote, from its own file: one removed or
+// replaced meanwhile (another run in the folder) changes nothing, and no error is shown.
+TEST_F(SurfaceCommandTest, ATemporaryDiagramReplacedMeanwhileIsNotWhatTheRunReads) {
   InFolder in("surfacenotmp");
   markPath(1, 1, 2, 1);
   clickDraw();
   host.until([this] { return host.panelStartVisible && host.panelFieldVisible[PanelField::LeftSigma]; });
-  host.call([this] {
+  host.call([&] {
     fs::remove(kTransferDiagramFile);
+    WriteFileBytes(kTransferDiagramFile, "kein Schaltbild\r\n");
     host.panelTexts[PanelField::PointsPerAxis] = "6";
     host.startRequested = true;
   });
-  std::string caption;
-  host.until([this] { return host.panelLabelVisible[PanelLabel::Error1]; });
-  host.call([&] {
-    caption = host.panelLabels[PanelLabel::Error1];
-    host.startRequested = true;
-  });
+  bool errorShown = false;
+  host.until([this] { return barShown(); }).idle(2000);
+  host.call([&] { errorShown = host.panelLabelVisible[PanelLabel::Error1]; });
+  host.typeChar(27).idle(kGap);
   SurfaceCommand(*app);
-  EXPECT_EQ(caption, kTransferFileMissingCaption);
-  EXPECT_FALSE(host.panelLabelVisible[PanelLabel::Error1]);
-  EXPECT_FALSE(fs::exists(in.folder.path / "frequ.dat"));
-  EXPECT_FALSE(fs::exists(in.folder.path / kSurfaceBinaryFileName));
+  EXPECT_FALSE(errorShown);
   EXPECT_TRUE(host.errorMessages.empty());
   EXPECT_TRUE(host.console.empty()) << host.console;
+  ASSERT_TRUE(fs::exists(in.folder.path / kSurfaceBinaryFileName));
+  EXPECT_EQ(fs::file_size(in.folder.path / kSurfaceBinaryFileName), 6u * 6u * kSurfaceRecordSize);
 }
 
 // Esc during a long grid stops it: the files keep what they held, the panel comes back with a
