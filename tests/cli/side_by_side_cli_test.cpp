@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -193,11 +194,11 @@ struct FailedWrite {
 };
 
 const FailedWrite kFailedWrites[] = {
-    {{"freq", Example("pi_regelkreis.dwk"), "--points", "40", "--png", "p"}, "p-locus.png", 8192},
-    {{"surface", Example("pi_regelkreis.dwk"), "--n", "5", "-o", "s.png"}, "s.png", 8192},
-    {{"surface", Example("pi_regelkreis.dwk"), "--n", "25", "--segments", "s.seg"}, "s.seg", 8192},
-    {{"plot", Example("pi_regelkreis.dwk"), "--end", "1", "-o", "t.png"}, "t.png", 8192},
-    {{"plot", Example("pi_regelkreis.dwk"), "--end", "2", "--script", "t.scr"}, "t.scr", 8192},
+    {{"freq", Example("pi_regelkreis.dwk"), "--points", "40", "--png", "p"}, "p-locus.png", 4096},
+    {{"surface", Example("pi_regelkreis.dwk"), "--n", "5", "-o", "s.png"}, "s.png", 4096},
+    {{"surface", Example("pi_regelkreis.dwk"), "--n", "25", "--segments", "s.seg"}, "s.seg", 4096},
+    {{"plot", Example("pi_regelkreis.dwk"), "--end", "1", "-o", "t.png"}, "t.png", 4096},
+    {{"plot", Example("pi_regelkreis.dwk"), "--end", "2", "--script", "t.scr"}, "t.scr", 4096},
     {{"resave", Example("pi_regelkreis.dwk"), "copy.dwk"}, "copy.dwk", 256},
 };
 
@@ -246,9 +247,14 @@ TEST(FailedWrites, OnAFullFileSystemEndWithStatusTwoAndKeepTheOldTarget) {
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{mountPoint};
   for (const FailedWrite& c : kFailedWrites) {
-    if (c.limit < 8192) continue;  // a diagram fits into the small file system
+    if (c.limit < 4096) continue;  // a diagram fits into the small file system
     for (const auto& e : fs::directory_iterator(mountPoint)) fs::remove_all(e.path());
     WriteFileBytes(mountPoint / c.target, "old");
+    // Full but for one page, which frequ.dat fits into.
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(mountPoint.c_str(), &space), 0);
+    const size_t free = static_cast<size_t>(space.f_bavail) * space.f_frsize;
+    if (free > 4096) WriteFileBytes(mountPoint / "filler", std::string(free - 4096, 'x'));
     ProgramStart start;
     start.binary = kCli;
     start.args = c.args;
@@ -256,6 +262,7 @@ TEST(FailedWrites, OnAFullFileSystemEndWithStatusTwoAndKeepTheOldTarget) {
     start.out = folder.path / "out";  // the messages must not need room on the full disk
     start.err = folder.path / "out.err";
     const int status = WaitProgram(StartProgram(start));
+    fs::remove(mountPoint / "filler");
     ExpectOldTargetKept(mountPoint, folder.path / "out.err", c, status);
   }
 }
