@@ -107,6 +107,9 @@ void RunSteps(benchmark::State& state, const std::vector<KindCount>& kinds) {
     }
   }
   state.SetItemsProcessed(state.iterations());
+  // The step's cost per block: the time per step over the blocks it updates.
+  state.counters["per_block"] = benchmark::Counter(static_cast<double>(state.iterations()) * app.sim.run->blockCount,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The part of a step after the inner passes: the final propagation and every update.
