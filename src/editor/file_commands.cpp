@@ -1,10 +1,12 @@
 #include "editor/file_commands.h"
 
-#include <fstream>
+#include <unistd.h>
+
 #include <string>
 
 #include "device/host.h"
 #include "device/screen_device.h"
+#include "text/output_file.h"
 #include "ui/app_context.h"
 #include "view/main_frame.h"
 #include "ui/diagram_files.h"
@@ -27,8 +29,12 @@ void LoadCommand(App& app) {
   r.saveVisible = false;
   const std::string path = host->runFileWindow(r);
   if (path.empty()) return;
-  // A file that cannot be opened replaces nothing, so it needs no question; the load reports it.
-  if (std::ifstream(path, std::ios::binary) && !MayDiscardDiagram(app)) return;
+  // A file that cannot be read replaces nothing, so it needs no question; the load reports it. A
+  // pipe is not opened for the question, which would wait for its writer.
+  std::string reason;
+  const int fd = OpenRegularFile(path, reason);
+  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && !MayDiscardDiagram(app)) return;
   if (LoadDiagramFile(app, path)) ShowLoadedDiagram(app);
 }
 

@@ -92,6 +92,29 @@ bool OpenRecording(App& app, LoopState& s) {
   return true;
 }
 
+// "Schritte: N" in the lower right corner of the screen, on a bar of the background colour.
+void ShowStepCount(App& app, int64_t steps) {
+  Device& d = app.dev;
+  const Viewport kept = GetViewSettings(d);
+  const TextSettings keptText = GetTextSettings(d);
+  int keptPattern = 0, keptFill = 0;
+  GetFillSettings(d, keptPattern, keptFill);
+  const int keptColour = GetDrawColor(d);
+  SetViewPort(d, 0, 0, MaxX(d), MaxY(d), true);
+  SetTextJustify(d, 0, 2);
+  const std::string text = "Schritte: " + std::to_string(steps);
+  const int32_t w = TextWidth(d, text) + 8, h = TextHeight(d, text) + 4;
+  const int32_t x = MaxX(d) - w, y = MaxY(d) - h;
+  SetFillStyle(d, 1, app.shell.backColorIndex);
+  FillBar(d, x, y, MaxX(d), MaxY(d));
+  SetDrawColor(d, app.shell.drawColorIndex);
+  OutTextXY(d, x + 4, y + 2, text);
+  SetDrawColor(d, keptColour);
+  SetFillStyle(d, keptPattern, keptFill);
+  SetTextSettings(d, keptText);
+  SetViewPort(d, kept.x1, kept.y1, kept.x2, kept.y2, kept.clip);
+}
+
 // Step 10: the points file closed, the script converted under the name the pacing gives.
 void FinishRecording(App& app, LoopState& s, TimeLoopPacing& pacing, double windowStart, double windowEnd,
                      TimeLoopResult& result) {
@@ -138,6 +161,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
     s->layer.screen = &*s->mirrored;
   }
   bool unstable = false;
+  const int64_t stepCountShownAbove = pacing.StepCountShownAbove();
 
   // The first time window on a clear screen.
   ClearViewPort(d);
@@ -176,6 +200,10 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
     const StepResult step = AdvanceRun(windowRun.ctx, endTime);
     t = sim.SimTime;
     ++result.steps;
+    // The run goes on as asked (a click ends it); past the limit it says how far it has come.
+    if (result.steps > stepCountShownAbove &&
+        (result.steps == stepCountShownAbove + 1 || result.steps % (1 << 20) == 0))
+      ShowStepCount(app, result.steps);
     if (step.outcome == StepOutcome::Failed) {
       // The step's updates were skipped; a run without its signal cannot go on.
       result.end = TimeLoopEnd::Failed;
@@ -245,6 +273,7 @@ TimeLoopResult RunTimeLoop(App& app, TimeLoopPacing& pacing, float left, float t
 
   // The final plot stays until the pacing lets it go.
   SetDrawColor(d, app.shell.drawColorIndex);
+  if (result.steps > stepCountShownAbove) ShowStepCount(app, result.steps);
   pacing.PlotFinished();
 
   // The recording closed and converted into the script.

@@ -28,6 +28,10 @@ struct PlotLayer;
 
 struct App;
 
+// Above this many steps the window's run shows its step count in the lower right corner: a run that
+// long is likely a mistyped step or end time, and the count tells the user why nothing seems to move.
+constexpr int64_t kStepCountShownAbove = 100000000;
+
 class TimeLoopPacing {
  public:
   virtual ~TimeLoopPacing() = default;
@@ -39,6 +43,8 @@ class TimeLoopPacing {
   virtual void PlotFinished() = 0;
   // The name of the script file to convert the recording into; blank for none.
   virtual std::string ScriptName() = 0;
+  // The step count above which the count is shown.
+  virtual int64_t StepCountShownAbove() const { return kStepCountShownAbove; }
   // A sink that receives a copy of what the run draws (axes, curves, legend), or none.
   virtual PlotSink* Mirror() { return nullptr; }
   // The run's plot layer while the run lasts (its frame places what a pacing adds to the picture).

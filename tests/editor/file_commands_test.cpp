@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -228,6 +229,19 @@ TEST_F(FileCommandsTest, UnreadableFileIsReportedAndTheCaptionStays) {
   EXPECT_EQ(Element(app->diagram, 2, 3).kind, KindPT1);
   ASSERT_EQ(host.errorMessages.size(), 1u);
   EXPECT_NE(host.errorMessages[0].find("fehlt.dwk"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, LoadingAPipeAsksNothingAndIsReportedWithoutWaitingForIt) {
+  putBlock();
+  ASSERT_EQ(::mkfifo("pipe.dwk", 0600), 0);
+  ::alarm(60);  // opening the pipe for reading would wait for a writer: end the test instead
+  host.fileAction(FileAction::DoubleClick, "pipe.dwk");
+  LoadCommand(*app);
+  ::alarm(0);
+  EXPECT_TRUE(host.yesNoQuestions.empty());
+  EXPECT_EQ(Element(app->diagram, 2, 3).kind, KindPT1);
+  ASSERT_EQ(host.errorMessages.size(), 1u);
+  EXPECT_NE(host.errorMessages[0].find("pipe.dwk"), std::string::npos);
 }
 
 TEST_F(FileCommandsTest, DirectoryAfterCancelledLoadHasNoModeAndKeepsTheWindow) {

@@ -65,7 +65,7 @@ TEST_F(SolverTest, ElementRows) {
     long double re, im;
     long double tol;
   };
-  const long double fm = 1;
+  constexpr long double fm = 1;  // a constant: clang refuses the narrowing of a variable into the coefficients
   const Case cases[] = {
       {"sample and hold passes DC", MakeBlock(CodeSampleHold, {0.5}, {1}), 1e-6L, 1, 0, 1e-6L},
       {"band-pass at its centre", MakeBlock(CodeBandPass, {2, fm, 0.3}, {1}), kTwoPi * fm, 2, 0, 1e-15L},

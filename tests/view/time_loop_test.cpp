@@ -23,6 +23,8 @@ class RecordingPacing : public TimeLoopPacing {
     finalOrigin = layer->frame.xOrigin;
   }
   std::string ScriptName() override { return {}; }
+  int64_t StepCountShownAbove() const override { return shownAbove; }
+  int64_t shownAbove = kStepCountShownAbove;
   int windows = 0;
   int clickAfterWindows = 0;
   QImage final;
@@ -79,6 +81,30 @@ TEST_F(TimeLoopTest, WindowMovesEachTimeTPassesItsEndAndTheCurveGoesOn) {
   EXPECT_TRUE(redInColumn(0.005f));
   EXPECT_TRUE(redInColumn(0.3f));
   EXPECT_FALSE(redInColumn(0.5f));  // after the end time
+}
+
+// A run of more steps than the limit goes on as asked, and shows its step count in the lower
+// right corner; below the limit the corner stays empty.
+TEST_F(TimeLoopTest, ARunPastTheStepLimitShowsItsStepCount) {
+  g().EndTime = 1.0;
+  g().TimeAxisRange = 1.1;
+  auto cornerInk = [&](const QImage& screen) {
+    int n = 0;
+    for (int y = screen.height() - 20; y < screen.height(); ++y)
+      for (int x = screen.width() - 160; x < screen.width(); ++x) n += (screen.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  RecordingPacing quiet(host);
+  const TimeLoopResult below = plot(quiet);
+  ClearRunNumbers(*app);
+  FinishRun(*app);
+  RecordingPacing counted(host);
+  counted.shownAbove = 10;
+  const TimeLoopResult above = plot(counted);
+  EXPECT_EQ(above.end, TimeLoopEnd::Complete);
+  EXPECT_EQ(above.steps, below.steps);
+  EXPECT_EQ(cornerInk(quiet.final), 0);
+  EXPECT_GT(cornerInk(counted.final), 20);
 }
 
 // The step that ends a run (the end time, a click during the pause between windows) leaves the
