@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bench_host.h"
+#include "realtime_loop.h"
 #include "device/screen_device.h"
 #include "screens/real_time_loop.h"
 #include "ui/initialise.h"
@@ -45,74 +46,12 @@ class WallClockHost : public BenchHost {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Set point 1 -> P -> PI -> D/A 0 -> the card's lag -> A/D 0 on a P block, fed back negatively;
-// the D/A value also drives a chain of five PT1 blocks. Ten blocks, two of them plotted.
-struct Loop {
-  std::unique_ptr<BenchHost> host;
-  std::unique_ptr<App> app = std::make_unique<App>();
-
-  Loop(std::unique_ptr<BenchHost> h, double dt, double sampleInterval) : host(std::move(h)) {
-    AttachDevice(app->dev, *host);
-    InitScreen(app->dev);
-    Initialise(*app);
-    UseSimulatedCard(app->dev, 1.0);
-    app->shell.drawColorIndex = 0;
-    app->shell.backColorIndex = 15;
-    SetDrawColor(app->dev, 0);
-    SetBackColor(app->dev, 15);
-    Diagram& g = app->diagram;
-    g.IterationInterval = dt;
-    g.SampleInterval = sampleInterval;
-    g.TimeAxisRange = 27.5;
-    g.YFactor = 1.3;
-    auto put = [&](int col, int row, uint8_t kind, double p1, double p2, int16_t colour) {
-      ElementCell& c = Element(g, col, row);
-      c.kind = kind;
-      c.param1 = p1;
-      c.param2 = p2;
-      c.plotSelected = colour ? 1 : 0;
-      c.frameColor = colour;
-      return &c;
-    };
-    put(1, 1, KindP, 1, 0, 0);
-    Signal(g, 1, 1).kind = SignalStep;
-    Signal(g, 1, 1).param1 = 1;
-    put(2, 1, KindPI, 1, 1, 0);
-    put(3, 1, KindDA, 1, 0, 0);
-    put(1, 3, KindP, 1, 0, 12);
-    Signal(g, 1, 3).kind = SignalAD;
-    Signal(g, 1, 3).param1 = 1;
-    for (int col = 4; col <= 8; ++col) put(col, 1, KindPT1, 1, 0.2, col == 8 ? 10 : 0);
-    auto connect = [&](int fc, int fr, int tc, int tr, int sign) {
-      Connection& k = g.connections[++g.ConnectionCount];
-      k = Connection{};
-      k.fromCol = fc;
-      k.fromRow = fr;
-      k.toCol = tc;
-      k.toRow = tr;
-      k.sign = sign;
-    };
-    connect(1, 1, 2, 1, 1);
-    connect(1, 3, 2, 1, -1);
-    connect(2, 1, 3, 1, 1);
-    for (int col = 3; col < 8; ++col) connect(col, 1, col + 1, 1, 1);
-    if (BeginRun(*app) != RunStart::Ready) std::abort();
-    for (int col : {1, 8}) {
-      const ElementCell& c = Element(g, col, col == 1 ? 3 : 1);
-      app->sim.run->OutputChosen[c.BlockNo] = 1;
-    }
-  }
-  ~Loop() {
-    ClearRunNumbers(*app);
-    FinishRun(*app);
-  }
-};
-
 // Arg 1: the converters are read and written in every cycle (a sample interval of 0), arg 0: in
 // none after the first (the bench host's time of day stands still).
 void BM_RealTimeCycle(benchmark::State& state) {
   const bool converters = state.range(0) == 1;
-  Loop loop(std::make_unique<BenchHost>(1280, 1024, true), 0.001, converters ? 0.0 : 1.0);
+  BenchHost host(1280, 1024, true);
+  Loop loop(host, 0.001, converters ? 0.0 : 1.0);
   RealTimeRun run;
   BeginRealTime(*loop.app, run);
   for (auto _ : state) {
@@ -126,7 +65,8 @@ BENCHMARK(BM_RealTimeCycle)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // Arg: the step in milliseconds. Each iteration is one cycle and its wait for the next deadline.
 void BM_PacedRealTime(benchmark::State& state) {
   const double dt = static_cast<double>(state.range(0)) / 1000.0;
-  Loop loop(std::make_unique<WallClockHost>(), dt, 10 * dt);
+  WallClockHost host;
+  Loop loop(host, dt, 10 * dt);
   RealTimeRun run;
   BeginRealTime(*loop.app, run);
   for (auto _ : state) {

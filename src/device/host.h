@@ -69,12 +69,13 @@ class Host {
   virtual ClockTime timeOfDay() = 0;
   // Handles pending events as processEvents does, then sleeps until the next event or until
   // maxMilliseconds have passed, so that a program waiting for a deadline does not spin. With 0 it
-  // never sleeps (processEvents may, when the program looks idle).
+  // naps at most a tenth of a millisecond and repaints nothing: the last stretch before a deadline.
   virtual void waitForEvents(uint32_t maxMilliseconds) { processEvents(); }
 
-  // The raster surface the device paints on (Format_RGB32) and a hint that pixels changed.
+  // The raster surface the device paints on (Format_RGB32), and a hint that the pixels of the box
+  // x1 <= x < x2, y1 <= y < y2 changed, so that a window repaints only what did.
   virtual QImage& surface() = 0;
-  virtual void surfaceChanged() {}
+  virtual void surfaceChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {}
 
   // Host windows. Texts are Windows-1252 byte strings.
   virtual void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) = 0;

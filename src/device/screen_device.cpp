@@ -206,7 +206,21 @@ Pen PenOf(Device& d, const Box& area) {
   return p;
 }
 
-void Changed(Device& d) { d.host->surfaceChanged(); }
+void Changed(Device& d, const Box& changed) {
+  const Raster r = RasterOf(d);
+  const Box b = Intersect(changed, {0, 0, r.width, r.height});
+  if (!b.empty()) d.host->surfaceChanged(int32_t(b.x1), int32_t(b.y1), int32_t(b.x2), int32_t(b.y2));
+}
+
+// The box of a line from (ax, ay) to (bx, by), with room for a second pixel row of a thick line.
+Box LineBox(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 2, std::max(ay, by) + 2};
+}
+
+Box WholeSurface(Device& d) {
+  const Raster r = RasterOf(d);
+  return {0, 0, r.width, r.height};
+}
 
 // The outline of a rectangle, each pixel once (so xor outlines close cleanly), the pen pattern
 // running clockwise from the top-left corner.
@@ -355,7 +369,7 @@ void InitScreen(Device& d) {
   d.host->settingsPanel().setVisible(false);
   s.drawingActive = true;
   s.curX = s.curY = 0;
-  Changed(d);
+  Changed(d, WholeSurface(d));
   ProcessEvents(d);
 }
 
@@ -368,13 +382,13 @@ void ClearScreen(Device& d) {
   d.host->settingsPanel().setVisible(false);
   s.drawingActive = true;
   s.curX = s.curY = 0;
-  Changed(d);
+  Changed(d, WholeSurface(d));
 }
 
 void BlankScreen(Device& d) {
   FillSolid(RasterOf(d), PaintArea(d, false), kWindowFaceColor);
   d.st.drawingActive = false;
-  Changed(d);
+  Changed(d, WholeSurface(d));
 }
 
 void ShowSettingsPanel(Device& d) {
@@ -383,7 +397,7 @@ void ShowSettingsPanel(Device& d) {
   d.st.drawingActive = false;
   d.host->settingsPanel().setVisible(true);
   d.st.curX = d.st.curY = 0;
-  Changed(d);
+  Changed(d, WholeSurface(d));
 }
 
 void CloseGraphics(Device& d) {}
@@ -474,10 +488,12 @@ void LineTo(Device& d, int32_t x, int32_t y) {
   if (!d.st.drawingActive) return;
   const Viewport& v = d.st.viewport;
   const Pen pen = PenOf(d, PaintArea(d, false));
-  pen.line(int64_t(d.st.curX) + v.x1, int64_t(d.st.curY) + v.y1, int64_t(x) + v.x1, int64_t(y) + v.y1);
+  const int64_t ax = int64_t(d.st.curX) + v.x1, ay = int64_t(d.st.curY) + v.y1;
+  const int64_t bx = int64_t(x) + v.x1, by = int64_t(y) + v.y1;
+  pen.line(ax, ay, bx, by);
   d.st.curX = x;
   d.st.curY = y;
-  Changed(d);
+  Changed(d, LineBox(ax, ay, bx, by));
   ProcessEvents(d);
 }
 
@@ -495,7 +511,7 @@ void DrawLine(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (d.trace) d.trace->Line(ax, ay, bx, by, IndexOfColor(d.st.drawColor), int(d.st.lineStyle), d.st.thickness);
     d.st.curX = x2;
     d.st.curY = y2;
-    Changed(d);
+    Changed(d, LineBox(ax, ay, bx, by));
   }
   ProcessEvents(d);
 }
@@ -508,13 +524,14 @@ void DrawRectangle(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const Box b = ToSurface(d, x1, y1, x2, y2);
   PaintFill(d, {b.x1 + 1, b.y1 + 1, b.x2 - 1, b.y2 - 1}, area, d.st.fillStyle, d.st.fillColor);
   Outline(PenOf(d, area), b);
-  Changed(d);
+  Changed(d, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
   ProcessEvents(d);
 }
 
 void FillBar(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  PaintFill(d, ToSurface(d, x1, y1, x2, y2), PaintArea(d, true), d.st.fillStyle, d.st.fillColor);
-  Changed(d);
+  const Box b = ToSurface(d, x1, y1, x2, y2);
+  PaintFill(d, b, PaintArea(d, true), d.st.fillStyle, d.st.fillColor);
+  Changed(d, {b.x1, b.y1, b.x2 + 1, b.y2 + 1});
   ProcessEvents(d);
 }
 
@@ -529,7 +546,7 @@ void DrawCircle(Device& d, int32_t x, int32_t y, uint16_t radius) {
     if (d.trace) d.trace->Circle(cx, cy, r, IndexOfColor(d.st.drawColor), d.st.thickness);
     d.st.curX = x;
     d.st.curY = y;
-    Changed(d);
+    Changed(d, {cx - r - 1, cy - r - 1, cx + r + 2, cy + r + 2});
   }
   ProcessEvents(d);
 }
@@ -543,7 +560,7 @@ void Invert_Range(Device& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
       for (int64_t x = b.x1; x < b.x2; ++x) row[x] = kOpaque | (~row[x] & kRgbMask);
     }
   }
-  Changed(d);
+  Changed(d, b);
   ProcessEvents(d);
 }
 
@@ -562,7 +579,7 @@ void ClearViewPort(Device& d) {
   FillSolid(RasterOf(d), Intersect(PaintArea(d, false), {v.x1, v.y1, v.x2, v.y2}), d.st.backColor);
   d.st.fillStyle = FillStyle::None;
   d.st.fillColor = d.st.backColor;
-  Changed(d);
+  Changed(d, {v.x1, v.y1, int64_t(v.x2) + 1, int64_t(v.y2) + 1});
   ProcessEvents(d);
 }
 
@@ -658,7 +675,7 @@ void RestoreRegion(Device& d, int32_t x, int32_t y, int mode, int handle) {
         dst[xx] = kOpaque | (v & kRgbMask);
       }
     }
-    Changed(d);
+    Changed(d, b);
   }
   ProcessEvents(d);
 }
@@ -672,10 +689,13 @@ void RegionFree(Device& d, int handle, int size) {
 // Waiting, messages, ports and the no-op operations
 
 void Delay(Device& d, uint16_t milliseconds) {
+  // The host sleeps until an event or the end of the delay, so a waiting program takes no core.
   const uint32_t start = d.host->tickCount();
+  uint32_t passed = 0;
   do {
-    ProcessEvents(d);
-  } while (uint32_t(d.host->tickCount() - start) <= milliseconds);
+    d.host->waitForEvents(milliseconds + 1u - passed);
+    passed = uint32_t(d.host->tickCount() - start);
+  } while (passed <= milliseconds);
 }
 
 void ErrorPopup(Device& d, const std::string& message) {

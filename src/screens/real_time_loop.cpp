@@ -37,9 +37,9 @@ RealTimeRun::~RealTimeRun() = default;
 namespace {
 
 constexpr int kKeyboardDataPort = 96;
-// The wait sleeps until this long before the deadline and spins for the rest: a host's sleep
-// may overshoot by about a millisecond.
-constexpr long double kSpinMargin = 0.002L;
+// The wait sleeps in the host until this long before the deadline and waits out the rest in short
+// naps without repainting: a host's sleep may overshoot by most of a millisecond.
+constexpr long double kSpinMargin = 0.001L;
 constexpr uint32_t kLongestSleepMs = 50;
 constexpr const char* kLateText = "AD-Zeitpunkt verpa\xDFt";
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "device/null_host.h"
+
 #include <QImage>
 
 #include <functional>
@@ -367,6 +372,51 @@ TEST(AttachDevice, AppliesTheWindowCreationState) {
   GetFillSettings(d, p, c);
   EXPECT_EQ(p, 1);
   EXPECT_EQ(c, 15);
+}
+
+// Each primitive hands the host the box it painted, so that a window repaints that box only: the
+// box holds every pixel painted and little more.
+TEST(ChangedBoxes, EachPrimitiveHandsOverItsOwnBox) {
+  struct BoxHost : NullHost {
+    BoxHost() : NullHost(1024, 768) {}
+    void surfaceChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+      boxes.push_back({x1, y1, x2, y2});
+    }
+    std::vector<std::array<int32_t, 4>> boxes;
+  } host;
+  Device d;
+  AttachDevice(d, host);
+  InitScreen(d);
+  SetViewPort(d, 100, 50, 600, 400, true);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    std::array<int32_t, 4> painted;  // x1, y1, x2, y2 (exclusive) of what the primitive paints
+    int32_t slack;                   // how far the box may reach beyond
+  } const cases[] = {
+      {"line", [&] { DrawLine(d, 10, 10, 60, 30); }, {110, 60, 160, 80}, 2},
+      {"rectangle", [&] { DrawRectangle(d, 0, 0, 40, 20); }, {100, 50, 140, 70}, 2},
+      {"bar", [&] { FillBar(d, 5, 5, 25, 15); }, {105, 55, 125, 65}, 2},
+      {"circle", [&] { DrawCircle(d, 200, 100, 30); }, {270, 120, 330, 180}, 2},
+      {"inversion", [&] { Invert_Range(d, 0, 0, 10, 10); }, {100, 50, 110, 60}, 1},
+      {"text", [&] { OutTextXY(d, 20, 40, "Zeit"); }, {121, 80, 130, 88}, 60},
+      {"viewport", [&] { ClearViewPort(d); }, {100, 50, 600, 400}, 2},
+      {"screen", [&] { ClearScreen(d); }, {0, 0, 1024, 768}, 0},
+  };
+  for (const Case& c : cases) {
+    host.boxes.clear();
+    c.draw();
+    ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+    const auto& b = host.boxes[0];
+    EXPECT_LE(b[0], c.painted[0]) << c.name;
+    EXPECT_LE(b[1], c.painted[1]) << c.name;
+    EXPECT_GE(b[2], c.painted[2]) << c.name;
+    EXPECT_GE(b[3], c.painted[3]) << c.name;
+    EXPECT_GE(b[0], c.painted[0] - c.slack) << c.name;
+    EXPECT_GE(b[1], c.painted[1] - c.slack) << c.name;
+    EXPECT_LE(b[2], c.painted[2] + c.slack) << c.name;
+    EXPECT_LE(b[3], c.painted[3] + c.slack) << c.name;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QTime>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "device/qt/error_window.h"
 #include "device/qt/file_window.h"
@@ -16,6 +18,11 @@
 #include "device/text_codec.h"
 
 namespace tavo {
+
+namespace {
+constexpr int kIdleSleepMs = 100;
+constexpr int kLastStretchNapUs = 100;
+}  // namespace
 
 QtHost::QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments)
     : window_(window), errorWindow_(errorWindow), arguments_(std::move(arguments)) {
@@ -45,7 +52,7 @@ void QtHost::processEvents() {
   pendingRepaint_ = pendingRepaint_ || painted;
   // Repaint the window at screen rate, not at every primitive.
   if (pendingRepaint_ && now - lastRepaint_ >= 15) {
-    window_.Image_tavo->update();
+    showChanges();
     lastRepaint_ = now;
     pendingRepaint_ = false;
   }
@@ -53,20 +60,21 @@ void QtHost::processEvents() {
   InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // The program waits in polling loops. While it neither paints nor gets input it is waiting: the
-  // host then sleeps until the next event, or 10 ms at most so that the program's clocks and
-  // delays go on; a click or a key ends the wait at once. Drawing and typing are never slowed.
+  // host then sleeps until the next event, or 100 ms at most (the program's delays and paced
+  // waits sleep through waitForEvents, which keeps their time); a click or a key ends the wait at
+  // once. Drawing and typing are never slowed.
   if (painted || !(Snapshot(input()) == before)) {
     idleRounds_ = 0;
   } else if (++idleRounds_ > 20) {
     showPendingLabels(false);
     if (pendingRepaint_) {
-      window_.Image_tavo->update();
+      showChanges();
       lastRepaint_ = now;
       pendingRepaint_ = false;
     }
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(10);
+    wake.start(kIdleSleepMs);
     ++idleWaits_;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
@@ -78,14 +86,19 @@ void QtHost::waitForEvents(uint32_t maxMilliseconds) {
   pendingRepaint_ = pendingRepaint_ || painted_;
   painted_ = false;
   const qint64 now = clock_.elapsed();
-  // What was drawn is shown before a sleep, which may last longer than the repaint interval.
-  if (pendingRepaint_ && (maxMilliseconds > 0 || now - lastRepaint_ >= 15)) {
-    window_.Image_tavo->update();
+  // What was drawn is shown before a sleep, which may last longer than the repaint interval; the
+  // last stretch before a deadline repaints nothing, so that a repaint never makes a step late.
+  if (pendingRepaint_ && maxMilliseconds > 0) {
+    showChanges();
     lastRepaint_ = now;
     pendingRepaint_ = false;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (maxMilliseconds == 0) return;
+  if (maxMilliseconds == 0) {
+    // A nap far below a step's length keeps the last stretch from spinning a whole core.
+    std::this_thread::sleep_for(std::chrono::microseconds(kLastStretchNapUs));
+    return;
+  }
   QTimer wake;
   wake.setSingleShot(true);
   wake.setTimerType(Qt::PreciseTimer);
@@ -102,7 +115,25 @@ ClockTime QtHost::timeOfDay() {
 
 QImage& QtHost::surface() { return window_.Image_tavo->image; }
 
-void QtHost::surfaceChanged() { painted_ = true; }
+void QtHost::surfaceChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  painted_ = true;
+  // The window repaints what changed, not all of its 1280 x 1024 pixels; many small boxes are
+  // merged into the box around them.
+  if (dirtyBoxes_ < 64) {
+    dirty_ += QRect(x1, y1, x2 - x1, y2 - y1);
+    ++dirtyBoxes_;
+  } else {
+    dirty_ = dirty_.boundingRect().united(QRect(x1, y1, x2 - x1, y2 - y1));
+    dirtyBoxes_ = 1;
+  }
+}
+
+void QtHost::showChanges() {
+  if (dirty_.isEmpty()) return;
+  window_.Image_tavo->update(dirty_);
+  dirty_ = QRegion();
+  dirtyBoxes_ = 0;
+}
 
 void QtHost::showErrorWindow(const std::string& caption, const std::string& message, int x, int y) {
   errorWindow_.setWindowTitle(FromCp1252(caption));

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <QMessageBox>
+#include <QRegion>
 #include <QStringList>
 
 #include "device/host.h"
@@ -30,7 +31,7 @@ class QtHost : public Host, public SettingsPanel {
   uint32_t tickCount() override;
   ClockTime timeOfDay() override;
   QImage& surface() override;
-  void surfaceChanged() override;
+  void surfaceChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;
   bool askYesNo(const std::string& question) override;
@@ -70,6 +71,10 @@ class QtHost : public Host, public SettingsPanel {
   bool pendingRepaint_ = false;
   int idleRounds_ = 0;
   long idleWaits_ = 0;
+  // What the device changed since the window was last asked to repaint.
+  QRegion dirty_;
+  int dirtyBoxes_ = 0;
+  void showChanges();
   struct LabelText {
     std::string text;
     qint64 shownAt = -1000;
