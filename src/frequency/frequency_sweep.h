@@ -58,19 +58,22 @@ long double Pow10(long double x);
 // ("   0.50000 - j    0.50000") for LB_G.
 using SweepProgressFn = std::function<void(const std::string& index, const std::string& value)>;
 
-// From this many points on, the sweep shares them among threads, one per 500 points at most one
-// per core; fewer are solved faster than threads start.
+// Threads for a sweep asked to share its points: one per 500 points from 1000 points on, at most
+// one per core. A sweep is about a millisecond of work, so a command that runs one sweep is faster
+// on its own thread (starting threads and their storage costs as much); the sweep takes this many
+// only when its caller asks with threads = 0.
 constexpr int32_t kSweepPointsForThreads = 1000;
 constexpr int32_t kSweepPointsPerThread = 500;
 int32_t SweepThreadCount(int32_t points);
 
 // Fills points 0..pointCount. False, with the table untouched, when the range does not give two
 // positive angular frequencies or pointCount lies outside 1..5000. The storage is the caller's;
-// helper threads make their own. threads 0 sizes them by SweepThreadCount; the table is the same
-// whatever their number. progress is called on the caller's thread for every twentieth point, in
-// order: as the points are computed on one thread, after all of them on several.
+// helper threads make their own. threads: 1 the caller's thread alone, 0 as SweepThreadCount says,
+// more that many; the table is the same whatever their number. progress is called on the caller's
+// thread for every twentieth point, in order: as the points are computed on one thread, after all
+// of them on several.
 bool Sweep(const FrequencyModel& model, float frequencyUnitFactor, int32_t pointCount, SweepStorage& storage,
-           ResponseTable& table, const SweepProgressFn& progress, int32_t threads = 0);
+           ResponseTable& table, const SweepProgressFn& progress, int32_t threads = 1);
 
 // The caption LB_G shows for a stored point.
 std::string SweepValueCaption(float re, float im);
