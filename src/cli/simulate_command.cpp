@@ -5,25 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_words.h"
-#include "cli/console_messages.h"
-#include "cli/time_run_words.h"
+#include "cli/console_time_run.h"
 #include "cli/exit_status.h"
 #include "cli/output_format.h"
 #include "cli/standard_output.h"
 #include "cli/step_summary_command.h"
 #include "cli/terminal_progress.h"
-#include "diagram/dwk_file.h"
-#include "simulation/simulation_state.h"
+#include "cli/time_run_words.h"
+#include "simulation/run_loop.h"
 #include "text/cp1252_text.h"
 #include "text/number_text.h"
-#include "simulation/element_rules.h"
-#include "simulation/run_loop.h"
-#include "simulation/simulation_driver.h"
 #include "text/text_trim.h"
 
 namespace tavo {
@@ -104,36 +99,13 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   SimulateOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
 
-  auto diagram = std::make_unique<Diagram>();
-  auto state = std::make_unique<SimulationState>();
-  Diagram& g = *diagram;
-  ResetDiagram(g);
-  ConsoleRunEvents events(*state, "--external");
-  AbsentConverterPorts ports;
-  RunContext ctx{g, *state, events, ports};
-
-  DwkReadResult read;
-  if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
-  // As loading in the window: the message, then the diagram as far as it could be read.
-  if (!read.clean()) PrintErrorWindow(ReadProblemMessage(read));
-  if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
-  if (int status = RefuseTooManySteps("simulate", g); status >= 0) return status;
-  if (BeginRun(ctx) != RunStart::Ready) {
-    ClearRunNumbers(ctx);
-    FinishRun(ctx);
-    return kExitProblem;
-  }
-  SimulationState& sim = *state;
-  SimulationRun& run = *sim.run;
-
-  // The output choice: columns in block order.
-  const std::vector<int32_t> chosen = ChooseOutputsByWords(g, run, o.run.outputs, true);
-  if (chosen.empty()) {
-    ReportNoOutputChosen(ctx);
-    ClearRunNumbers(ctx);
-    FinishRun(ctx);
-    return kExitProblem;
-  }
+  ConsoleTimeRun timeRun;
+  if (int status = timeRun.start(o.file, o.run, "simulate"); status >= 0) return status;
+  RunContext& ctx = timeRun.context();
+  const Diagram& g = timeRun.diagram();
+  const SimulationState& sim = timeRun.sim();
+  const SimulationRun& run = timeRun.run();
+  const std::vector<int32_t>& chosen = timeRun.chosen();
 
   // Output that cannot be written ends the run: nobody would see the rest.
   bool outputFailed = false;
@@ -198,9 +170,6 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   if (json) out += "\n]}\n";
   if (!outputFailed) WriteStandardOutput(out);
   std::fflush(stdout);  // the caller reports a failed write
-
-  ClearRunNumbers(ctx);
-  FinishRun(ctx);
   return status;
 }
 

@@ -2,22 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_words.h"
-#include "cli/console_messages.h"
+#include "cli/console_time_run.h"
 #include "cli/exit_status.h"
 #include "cli/figure_tables.h"
 #include "cli/output_format.h"
 #include "cli/standard_output.h"
 #include "cli/time_run_words.h"
-#include "diagram/dwk_file.h"
-#include "simulation/element_rules.h"
 #include "simulation/run_loop.h"
-#include "simulation/simulation_driver.h"
-#include "simulation/simulation_state.h"
 #include "simulation/step_figures.h"
 #include "text/text_trim.h"
 
@@ -54,9 +49,6 @@ const char* kSummaryUsage =
     "falscher Aufruf oder eine Datei, die sich nicht \xF6" "ffnen l\xE4sst; bei mehreren Dateien der Wert\n"
     "der schlechtesten.\n";
 
-// About a minute of a small diagram's steps, as for the rows.
-constexpr double kMaxSteps = 1e8;
-
 struct SummaryOptions {
   std::string file;
   TimeRunWords run;
@@ -86,36 +78,12 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
   SummaryOptions o;
   if (int status = ParseOptions(args, o); status >= 0) return status;
 
-  auto diagram = std::make_unique<Diagram>();
-  auto state = std::make_unique<SimulationState>();
-  Diagram& g = *diagram;
-  ResetDiagram(g);
-  ConsoleRunEvents events(*state, "--external");
-  AbsentConverterPorts ports;
-  RunContext ctx{g, *state, events, ports};
-
-  DwkReadResult read;
-  if (!ReadDiagramForCommand(o.file, g, read)) return kExitUsage;
-  if (!read.clean()) PrintErrorWindow(ReadProblemMessage(read));
-  if (int status = ApplyTimeRunWords(o.run, "simulate", g, *state); status >= 0) return status;
-  if (g.IterationInterval > 0 && !(g.EndTime / g.IterationInterval <= kMaxSteps)) {
-    SayFor("simulate", "Der Lauf br\xE4uchte mehr als 100 Millionen Schritte!");
-    return kExitProblem;
-  }
-  if (BeginRun(ctx) != RunStart::Ready) {
-    ClearRunNumbers(ctx);
-    FinishRun(ctx);
-    return kExitProblem;
-  }
-  SimulationState& sim = *state;
-  SimulationRun& run = *sim.run;
-  const std::vector<int32_t> chosen = ChooseOutputsByWords(g, run, o.run.outputs, true);
-  if (chosen.empty()) {
-    ReportNoOutputChosen(ctx);
-    ClearRunNumbers(ctx);
-    FinishRun(ctx);
-    return kExitProblem;
-  }
+  ConsoleTimeRun timeRun;
+  if (int status = timeRun.start(o.file, o.run, "simulate"); status >= 0) return status;
+  const Diagram& g = timeRun.diagram();
+  const SimulationState& sim = timeRun.sim();
+  const SimulationRun& run = timeRun.run();
+  const std::vector<int32_t>& chosen = timeRun.chosen();
 
   std::vector<double> times;
   std::vector<std::vector<double>> outputs(chosen.size());
@@ -125,7 +93,7 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
   };
   sample();
   // An unstable step is not measured: the run stops before it.
-  const StepResult last = RunSteps(ctx, g.EndTime, [&](const StepResult& s) {
+  const StepResult last = RunSteps(timeRun.context(), g.EndTime, [&](const StepResult& s) {
     if (s.outcome != StepOutcome::Unstable) sample();
     return true;
   });
@@ -153,15 +121,9 @@ int RunStepSummaryCommand(const std::vector<std::string>& args) {
     }
     doc["blocks"] = blocks;
   }
-  ClearRunNumbers(ctx);
-  FinishRun(ctx);
-  if (status != kExitOk) {
-    // A stopped run has no final value to measure against.
-    if (o.format == OutputFormat::Json) WriteJsonLine(doc);
-    return status;
-  }
+  // A stopped run has no final value to measure against: no blocks in its document, no table.
   if (o.format == OutputFormat::Json) WriteJsonLine(doc);
-  else WriteStandardOutput(StepSummaryTable({doc}, false));
+  else if (status == kExitOk) WriteStandardOutput(StepSummaryTable({doc}, false));
   return status;
 }
 

@@ -173,7 +173,7 @@ TEST(SimulateCli, RefusedRunsExitWith1AndSayWhy) {
   }
 }
 
-// A run of more steps than anyone waits for is refused at once, with the count.
+// A run of more steps than anyone waits for is refused at once, with the count, rows or figures.
 TEST(SimulateCli, RunsBeyondReachAreRefusedWithTheirStepCount) {
   SimHarness h;
   h.block(1, 1, KindPT1, 1, 1);
@@ -189,12 +189,15 @@ TEST(SimulateCli, RunsBeyondReachAreRefusedWithTheirStepCount) {
       {{"--end", "1", "--dt", "9.99e-9"}, "1e+08 Schritte"},  // just over the limit
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{path};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const Result r = RunCli(args);
-    EXPECT_EQ(r.status, 1) << c.count;
-    EXPECT_TRUE(r.out.empty()) << c.count;
-    EXPECT_NE(r.err.find("Der Lauf br\xC3\xA4uchte " + std::string(c.count)), std::string::npos) << r.err;
+    for (const bool summary : {false, true}) {
+      std::vector<std::string> args{path};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      if (summary) args.push_back("--summary");
+      const Result r = RunCli(args);
+      EXPECT_EQ(r.status, 1) << c.count << summary;
+      EXPECT_TRUE(r.out.empty()) << c.count << summary;
+      EXPECT_NE(r.err.find("Der Lauf br\xC3\xA4uchte " + std::string(c.count)), std::string::npos) << r.err;
+    }
   }
 }
 
