@@ -109,7 +109,11 @@ void Surface(const tavo::Diagram& g, std::string_view dwkText) {
   SurfaceView view;
   SetUpView(view, request.x1, request.x2, request.y1, request.y2, 639, 479);
   DrawSurface(
-      view, request.n, [&](int32_t i, int32_t j) { return ReadSurfacePoint(points, i, j); },
+      view, request.n,
+      [&](int32_t i, int32_t j) {
+        const SurfaceRecord r = ReadSurfacePoint(points, i, j);
+        return SurfacePoint3{r.x, r.y, r.z};
+      },
       [](const SurfaceSegment&) {}, nullptr);
   if (points.failed) __builtin_trap();
 }

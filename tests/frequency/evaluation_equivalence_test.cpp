@@ -23,7 +23,12 @@
 namespace tavo {
 namespace {
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+// Bit for bit; of a NaN only that it is one: the sign an invalid operation gives its NaN is the
+// compiler's choice (GCC and clang differ), and a point without a value has none either way.
+bool SameBits(long double a, long double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, 10) == 0;
+}
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(ComplexValue a, ComplexValue b) { return SameBits(a.re, b.re) && SameBits(a.im, b.im); }
 

@@ -238,10 +238,14 @@ Tfrm_tavoDOS::Tfrm_tavoDOS() {
   });
   // Wherever the focus goes (a panel field, a dialog, another window, back), the keys held now
   // are released somewhere the key slot never hears of.
-  connect(qApp, &QApplication::focusChanged, this, [this] {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] {
     if (input) ReleaseHeldKeys(*input);
   });
 }
+
+// QWidget's destructor moves the focus away, which would call the watch on a window no longer
+// whole; the connection only ends with QObject's destructor, after that.
+Tfrm_tavoDOS::~Tfrm_tavoDOS() { disconnect(focusWatch_); }
 
 void Tfrm_tavoDOS::resizeEvent(QResizeEvent*) {
   Image_tavo->setGeometry(rect());

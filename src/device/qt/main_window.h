@@ -103,6 +103,7 @@ class Tfrm_tavoDOS : public QWidget {
   Q_OBJECT
  public:
   Tfrm_tavoDOS();
+  ~Tfrm_tavoDOS() override;
   SurfaceWidget* Image_tavo;
   SettingsPanelWidget* PN_CRT;
   QPushButton* Button1;
@@ -122,6 +123,9 @@ class Tfrm_tavoDOS : public QWidget {
   void closeEvent(QCloseEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+
+ private:
+  QMetaObject::Connection focusWatch_;
 };
 
 // Maps a Qt key to the host key code of the key slot, 0 when the key has none.
