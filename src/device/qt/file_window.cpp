@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeyEvent>
 #include <QStorageInfo>
 
 #include "device/text_codec.h"
@@ -192,6 +193,14 @@ bool Tfrm_Dateien::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ED_DateiName && event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
     selectOnRelease_ = false;
     ED_DateiName->selectAll();
+  }
+  // Enter in the file list chooses the file as a double click does, so a diagram loads from the keyboard.
+  if (watched == LB_Datei && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      LB_DateiDblClick();
+      return true;
+    }
   }
   if (watched == LB_Datei && event->type() == QEvent::KeyRelease) LB_DateiKeyUp();
   if (watched == LB_Datei->viewport() && event->type() == QEvent::MouseButtonRelease) LB_DateiMouseUp();

@@ -213,6 +213,26 @@ TEST_F(FileWindowTest, DoubleClickWithoutModeDoesNothing) {
   EXPECT_TRUE(window.isVisible());
 }
 
+// Enter on the chosen file is the keyboard's double click: it loads in load mode, and does nothing
+// without a mode.
+TEST_F(FileWindowTest, EnterInTheFileListActsAsTheDoubleClick) {
+  WriteFileBytes(folder.path / "kreis.dwk", "x");
+  WriteFileBytes(folder.path / "strecke.dwk", "x");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    open(request(FileWindowMode::Load));
+    window.LB_Datei->setFocus();
+    window.LB_Datei->setCurrentItem(fileItem("strecke.dwk"));
+    QTest::keyClick(window.LB_Datei, key);
+    EXPECT_EQ(window.chosenPath(), (folder.path / "strecke.dwk").string());
+    EXPECT_FALSE(window.isVisible());
+  }
+  open(FileWindowRequest{});
+  window.LB_Datei->setCurrentItem(fileItem("kreis.dwk"));
+  QTest::keyClick(window.LB_Datei, Qt::Key_Return);
+  EXPECT_EQ(window.chosenPath(), "");
+  EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(FileWindowTest, ChoosingAFolderChangesTheCurrentDirectory) {
   fs::create_directory(folder.path / "unter");
   open(FileWindowRequest{});
