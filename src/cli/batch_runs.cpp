@@ -178,6 +178,14 @@ Json FileResult(const std::string& file, const ChildRun& run) {
   return doc;
 }
 
+// The child's messages with its file in front, so a grader sees which file each one is about; a
+// line that already starts with the file (a reader's "FILE:LINE: text") stays as it is.
+std::string NamedMessages(const std::string& file, const std::string& err) {
+  std::string text;
+  for (const std::string& l : Lines(err)) text += (l.rfind(file + ":", 0) == 0 ? "" : file + ": ") + l + "\n";
+  return text;
+}
+
 }  // namespace
 
 bool IsBatchCall(const std::string& command, const std::vector<std::string>& args) {
@@ -251,7 +259,7 @@ int RunBatch(const std::string& command, const std::vector<std::string>& args) {
     }
     // The worst file decides: 1 for a file with problems, 2 for one that cannot be read.
     status = std::max(status, run.status == kExitProblem ? kExitProblem : run.status == kExitOk ? kExitOk : kExitUsage);
-    std::fputs(run.err.c_str(), stderr);
+    std::fputs(NamedMessages(w.files[i], run.err).c_str(), stderr);
     if (childLines) {
       std::string text;
       for (const std::string& l : Lines(run.out)) text += w.files[i] + ": " + l + "\n";

@@ -288,6 +288,44 @@ TEST(FiguresCli, ManyFilesOnEightCoresGiveWhatEachGivesAlone) {
   EXPECT_EQ(checks.out, expected);
 }
 
+// With many files each message names its file: the one a file gives alone, with the file in front
+// unless the reader's "FILE:LINE:" already names it.
+TEST(FiguresCli, ManyFilesNameTheFileOfEachMessage) {
+  TestFolder folder("tavo_batch_messages");
+  SimHarness h(0.01);
+  Lag(h, 1);
+  const std::string lag = Save(h, folder.path / "lag.dwk");
+  const std::string broken = (folder.path / "broken.dwk").string();
+  WriteFileBytes(broken, "G: PT1 x\n");
+  const std::string missing = (folder.path / "missing.dwk").string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"simulate", "--summary", "--blocks", "7,3", lag, missing}, lag},
+      {{"simulate", "--summary", "--blocks", "7,3", lag, missing}, missing},
+      {{"check", lag, broken}, broken},
+      {{"freq", "--margins", "--format", "json", broken, lag}, broken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.file);
+    std::vector<std::string> alone(c.words.begin(), c.words.end() - 2);
+    alone.push_back(c.file);
+    const ProgramRun one = Cli(alone, folder.path);
+    ASSERT_FALSE(one.err.empty());
+    const ProgramRun many = Cli(c.words, folder.path);
+    EXPECT_NE(many.status, 0);
+    for (size_t pos = 0; pos < one.err.size();) {
+      const size_t end = one.err.find('\n', pos);
+      const std::string line = one.err.substr(pos, end - pos);
+      const std::string named = line.rfind(c.file + ":", 0) == 0 ? line : c.file + ": " + line;
+      EXPECT_NE(many.err.find(named + "\n"), std::string::npos) << many.err;
+      pos = end + 1;
+    }
+  }
+}
+
 TEST(FiguresCli, MarginsOfManyLoopsInOneFolderGiveWhatEachGivesAlone) {
   TestFolder folder("tavo_batch_margins");
   std::vector<std::string> files;
