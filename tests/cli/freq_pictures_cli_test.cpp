@@ -44,11 +44,7 @@ struct FreqPicturesCli : ::testing::Test {
     const fs::path here = folder.path / sub;
     fs::create_directories(here);
     words.insert(words.begin(), "freq");
-    const fs::path before = fs::current_path();
-    fs::current_path(here);
-    ProgramRun r = RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, here);
-    fs::current_path(before);
-    return r;
+    return RunProgramIn(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, here);
   }
   static int LineCount(const std::string& text, const std::string& start) {
     int n = 0;

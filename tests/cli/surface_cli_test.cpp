@@ -20,14 +20,10 @@ namespace fs = std::filesystem;
 
 const std::string kLoop = std::string(TAVO_SOURCE_DIR) + "/examples/pi_regelkreis.dwk";
 
-// Runs the command with the folder as its working directory (the child inherits it).
+// Runs the command with the folder as its working folder.
 ProgramRun RunIn(const TestFolder& folder, std::vector<std::string> args) {
   args.insert(args.begin(), "surface");
-  const fs::path before = fs::current_path();
-  fs::current_path(folder.path);
-  ProgramRun run = RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", args, folder.path);
-  fs::current_path(before);
-  return run;
+  return RunProgramIn(std::string(TAVO_BINARY_DIR) + "/tavo-cli", args, folder.path);
 }
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -26,11 +26,7 @@ struct SurfacePictureCli : ::testing::Test {
     const fs::path here = folder.path / sub;
     fs::create_directories(here);
     words.insert(words.begin(), {"surface", kLoop, "--in", "1,3", "--out", "7,3"});
-    const fs::path before = fs::current_path();
-    fs::current_path(here);
-    ProgramRun r = RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, here);
-    fs::current_path(before);
-    return r;
+    return RunProgramIn(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, here);
   }
 };
 

@@ -25,12 +25,8 @@ namespace fs = std::filesystem;
 struct VectorPicturesCli : ::testing::Test {
   TestFolder folder{"tavo_vector_pictures"};
 
-  ProgramRun cli(std::vector<std::string> words) {
-    const fs::path before = fs::current_path();
-    fs::current_path(folder.path);
-    ProgramRun r = RunProgram(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, folder.path);
-    fs::current_path(before);
-    return r;
+  ProgramRun cli(const std::vector<std::string>& words) {
+    return RunProgramIn(std::string(TAVO_BINARY_DIR) + "/tavo-cli", words, folder.path);
   }
   std::string example(const char* name) { return (fs::path(TAVO_SOURCE_DIR) / "examples" / name).string(); }
   std::string at(const std::string& name) { return (folder.path / name).string(); }

@@ -64,7 +64,8 @@ const fs::path& ProcessScratchFolder() {
 namespace {
 
 ProgramRun Spawn(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch,
-                 const OutputTarget* target, const std::vector<std::string>& environment) {
+                 const OutputTarget* target, const std::vector<std::string>& environment,
+                 const fs::path* workFolder = nullptr) {
   std::vector<std::string> words{binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -85,6 +86,7 @@ ProgramRun Spawn(const std::string& binary, const std::vector<std::string>& args
   else
     posix_spawn_file_actions_addopen(&actions, 1, target->path.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (workFolder) posix_spawn_file_actions_addchdir_np(&actions, workFolder->c_str());
   pid_t pid = 0;
   ProgramRun r;
   int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -140,6 +142,11 @@ int WaitProgram(int pid) {
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch) {
   return Spawn(binary, args, scratch, nullptr, {});
+}
+
+ProgramRun RunProgramIn(const std::string& binary, const std::vector<std::string>& args, const fs::path& folder) {
+  const fs::path absolute = fs::absolute(folder);
+  return Spawn(binary, args, absolute, nullptr, {}, &absolute);
 }
 
 ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::string>& args, const fs::path& scratch,

@@ -32,6 +32,11 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
                       const std::filesystem::path& scratch);
 
+// As RunProgram, with folder as the program's working folder and scratch; the test's own working
+// folder stays as it is.
+ProgramRun RunProgramIn(const std::string& binary, const std::vector<std::string>& args,
+                        const std::filesystem::path& folder);
+
 // Where a program's standard output goes instead of a file: a path such as /dev/full, or closed.
 struct OutputTarget {
   bool closed = false;
