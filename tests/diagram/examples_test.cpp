@@ -13,6 +13,7 @@
 #include "diagram/diagram_model.h"
 #include "diagram/dwk_file.h"
 
+#include "support/diagram_cells.h"
 #include "support/stable_names.h"
 
 namespace tavo {
@@ -35,12 +36,6 @@ ElementCell& Block(Diagram& g, int col, int row, ElementKind kind, double p1, do
   return c;
 }
 
-Connection& Connect(Diagram& g, int fromCol, int fromRow, int toCol, int toRow, int sign) {
-  Connection& k = g.connections[++g.ConnectionCount];
-  k = Connection{fromCol, fromRow, toCol, toRow, sign};
-  return k;
-}
-
 void Settings(Diagram& g, const char* name, double endTime, double step, double timeAxis) {
   g.DiagramName = name;
   g.EndTime = endTime;
@@ -57,13 +52,13 @@ void StepInput(Diagram& g, int col, int row, const std::string& label, double he
 
 // Plus connections from each of the row's columns to the next.
 void Chain(Diagram& g, int row, std::initializer_list<int> cols) {
-  for (auto c = cols.begin(); c + 1 != cols.end(); ++c) Connect(g, *c, row, *(c + 1), row, 1);
+  for (auto c = cols.begin(); c + 1 != cols.end(); ++c) AppendConnection(g, *c, row, *(c + 1), row, 1);
 }
 
 // Feedback from the output of (fromCol, row) one row down, back to toCol and up into its summation
 // point: across, down, back, up.
 Connection& FeedBack(Diagram& g, int fromCol, int toCol, int row) {
-  Connection& back = Connect(g, fromCol, row, toCol, row, -1);
+  Connection& back = AppendConnection(g, fromCol, row, toCol, row, -1);
   back.corners[0] = CornerPoint{fromCol + 1, row, 15, 71};
   back.corners[1] = CornerPoint{fromCol + 1, row + 1, 15, 71};
   back.corners[2] = CornerPoint{toCol, row + 1, 20, 71};
@@ -120,12 +115,12 @@ void RealTimeLoop(Diagram& g) {
   Signal(g, 1, 4) = SignalCell{SignalAD, 1};
   Block(g, 3, 2, KindPI, 1, 1, 0, "Regler", 2);
   Block(g, 5, 2, KindDA, 1, 0, 0, "Stellgr\xF6\xDF" "e");
-  Connect(g, 1, 2, 3, 2, 1);
+  AppendConnection(g, 1, 2, 3, 2, 1);
   // The measured value across to the controller's column and up into its summation point.
-  Connection& measured = Connect(g, 1, 4, 3, 2, -1);
+  Connection& measured = AppendConnection(g, 1, 4, 3, 2, -1);
   measured.corners[0] = CornerPoint{3, 4, 20, 71};
   measured.corners[1] = CornerPoint{3, 2, 20, 71};
-  Connect(g, 3, 2, 5, 2, 1);
+  AppendConnection(g, 3, 2, 5, 2, 1);
   // The converter blocks have no frequency response: the analyses say so.
   FrequencyPath(g, {1, 2}, {3, 2});
 }

@@ -11,15 +11,7 @@
 namespace tavo {
 namespace {
 
-struct OutputChoiceTest : ScreensFixture {
-  void SetUp() override {
-    ScreensFixture::SetUp();
-    twoBlocks();
-  }
-  void TearDown() override {
-    ClearRunNumbers(*app);
-    FinishRun(*app);
-  }
+struct OutputChoiceTest : TwoBlocksRun {
   OutputChoice choose() {
     EXPECT_EQ(BeginRun(*app), RunStart::Ready);
     return ChooseOutputs(*app);

@@ -9,6 +9,7 @@
 #include "simulation/run_context.h"
 #include "simulation/simulation_driver.h"
 #include "simulation/simulation_state.h"
+#include "support/diagram_cells.h"
 
 namespace tavo {
 
@@ -72,15 +73,7 @@ struct SimHarness {
     s.param3 = p3;
     return s;
   }
-  void connect(int fc, int fr, int tc, int tr, int sign = 1) {
-    Connection& k = diagram.connections[++diagram.ConnectionCount];
-    k = Connection{};
-    k.fromCol = fc;
-    k.fromRow = fr;
-    k.toCol = tc;
-    k.toRow = tr;
-    k.sign = sign;
-  }
+  void connect(int fc, int fr, int tc, int tr, int sign = 1) { AppendConnection(diagram, fc, fr, tc, tr, sign); }
   RunStart begin() { return BeginRun(ctx); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {

@@ -14,6 +14,7 @@
 #include "view/choice_strip.h"
 #include "ui/app_context.h"
 #include "ui/run_messages.h"
+#include "support/diagram_cells.h"
 #include "support/scripted_host.h"
 #include "support/shell_fixture.h"
 #include "support/test_files.h"
@@ -69,15 +70,7 @@ struct ScreensFixture : ::testing::Test {
     s.param1 = 1;
     g().StepAmplitudeTable[1] = 1;
   }
-  void connect(int fc, int fr, int tc, int tr, int sign = 1) {
-    Connection& k = g().connections[++g().ConnectionCount];
-    k = Connection{};
-    k.fromCol = fc;
-    k.fromRow = fr;
-    k.toCol = tc;
-    k.toRow = tr;
-    k.sign = sign;
-  }
+  void connect(int fc, int fr, int tc, int tr, int sign = 1) { AppendConnection(g(), fc, fr, tc, tr, sign); }
   // Step -> P "Sollwert" (1, 1) -> PT1 "Regel groesse " (2, 1).
   void twoBlocks() {
     block(1, 1, KindP, 1, 0, "Sollwert");
@@ -131,6 +124,18 @@ struct ScreensFixture : ::testing::Test {
     host.until([this] { return app->sim.SimTime > app->diagram.EndTime; });
     host.idle(300);
     click(500, 400);
+  }
+};
+
+// The fixture with twoBlocks() in place; the run a test begins is ended after it.
+struct TwoBlocksRun : ScreensFixture {
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    twoBlocks();
+  }
+  void TearDown() override {
+    ClearRunNumbers(*app);
+    FinishRun(*app);
   }
 };
 

@@ -34,15 +34,7 @@ class RecordingPacing : public TimeLoopPacing {
   ScriptedHost& host_;
 };
 
-struct TimeLoopTest : ScreensFixture {
-  void SetUp() override {
-    ScreensFixture::SetUp();
-    twoBlocks();
-  }
-  void TearDown() override {
-    ClearRunNumbers(*app);
-    FinishRun(*app);
-  }
+struct TimeLoopTest : TwoBlocksRun {
   // Plots the PT1 block in red.
   TimeLoopResult plot(RecordingPacing& pacing) {
     EXPECT_EQ(BeginRun(*app), RunStart::Ready);
