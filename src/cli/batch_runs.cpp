@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "cli/exit_status.h"
 #include "cli/figure_tables.h"
 #include "cli/output_format.h"
+#include "cli/own_program.h"
 #include "cli/standard_output.h"
 
 extern char** environ;
@@ -89,12 +89,6 @@ struct ChildRun {
   int status = kExitUsage;
   std::string out, err;
 };
-
-std::string SelfPath() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-}
 
 // Runs argv with stdout and stderr captured; both pipes are read together so neither can fill up.
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& words) {
@@ -215,7 +209,7 @@ int RunBatch(const std::string& command, const std::vector<std::string>& args) {
     SayFor(command, "keine Datei angegeben (tavo-cli " + command + " --help)");
     return kExitUsage;
   }
-  const std::string self = SelfPath();
+  const std::string self = OwnProgramPath();
   if (self.empty()) {
     SayFor(command, "Das eigene Programm ist nicht zu finden");
     return kExitUsage;

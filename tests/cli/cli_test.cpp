@@ -214,14 +214,81 @@ TEST_F(Cli, UsageErrorsAndUnreadableFilesExitTwo) {
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
-TEST_F(Cli, HelpGoesToStdout) {
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"--help"}, {"check", "--help"}, {"resave", "--help"}}) {
-    CliRun r = run(words);
+// Each command's help goes to stdout and names every option the command takes; each option it names
+// is taken (the run goes on to the missing file).
+TEST_F(Cli, HelpGoesToStdoutAndNamesEveryOption) {
+  {
+    CliRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Aufruf: tavo-cli"), std::string::npos) << words[0];
+    EXPECT_NE(r.out.find("Aufruf: tavo-cli"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
+  const std::string missing = (dir / "missing.dwk").string(), out = (dir / "o.dwk").string();
+  struct Command {
+    std::vector<std::string> words, files;
+    std::vector<std::vector<std::string>> options;
+  };
+  const Command commands[] = {
+      {{"check"}, {missing}, {{"--format", "json"}, {"-j", "2"}}},
+      {{"resave"}, {missing, out}, {{"--force"}}},
+      {{"simulate"},
+       {missing},
+       {{"--blocks", "all"}, {"--end", "1"}, {"--dt", "0.1"}, {"--every", "2"}, {"--external", "x.dta"},
+        {"--summary"}, {"--format", "json"}}},
+      {{"simulate", "--summary"},
+       {missing},
+       {{"--blocks", "1,1"}, {"--end", "1"}, {"--dt", "0.1"}, {"--external", "x.dta"}, {"--settle", "5"},
+        {"--format", "json"}, {"-j", "2"}}},
+      {{"freq"},
+       {missing},
+       {{"--in", "1,1"}, {"--out", "1,1"}, {"--from", "0.1"}, {"--to", "1"}, {"--points", "10"}, {"--unit", "rad"},
+        {"--png", "p"}, {"--svg", "p"}, {"--handout"}, {"--title", "T"}, {"--script"}, {"--margins"},
+        {"--format", "json"}}},
+      {{"freq", "--margins"}, {missing}, {{"-j", "2"}}},
+      {{"surface"},
+       {missing},
+       {{"--in", "1,1"}, {"--out", "1,1"}, {"--sigma", "-1,0"}, {"--freq", "0,1"}, {"--n", "5"},
+        {"--pole-limit", "2"}, {"--unit", "rad"}, {"-o", "s.png"}, {"--svg", "s.svg"}, {"--handout"},
+        {"--title", "T"}, {"--segments", "s.txt"}, {"--azimuth", "10"}, {"--elevation", "10"}}},
+      {{"plot"},
+       {missing},
+       {{"-o", "p.png"}, {"--script", "P.SCR"}, {"--end", "1"}, {"--dt", "0.1"}, {"--blocks", "all"},
+        {"--external", "x.dta"}, {"--svg", "p.svg"}, {"--handout"}, {"--title", "T"}}},
+      {{"render"}, {missing, "-o", "r.svg"}, {{"-o", "r.png"}, {"--labels"}}},
+  };
+  // The option as a word of the help: after a blank or "[", before a blank, a comma, "]" or the
+  // line's end.
+  auto names = [](const std::string& help, const std::string& option) {
+    for (size_t at = help.find(option); at != std::string::npos; at = help.find(option, at + 1)) {
+      const char before = at == 0 ? '\n' : help[at - 1];
+      const char after = at + option.size() < help.size() ? help[at + option.size()] : '\n';
+      if ((before == ' ' || before == '[' || before == '\n') &&
+          (after == ' ' || after == ',' || after == ']' || after == '\n'))
+        return true;
+    }
+    return false;
+  };
+  for (const Command& c : commands) {
+    std::string name;
+    for (const std::string& w : c.words) name += w + " ";
+    std::vector<std::string> helpWords = c.words;
+    helpWords.push_back("--help");
+    const CliRun help = run(helpWords);
+    EXPECT_EQ(help.status, 0) << name;
+    EXPECT_NE(help.out.find("Aufruf: tavo-cli"), std::string::npos) << name;
+    EXPECT_EQ(help.err, "") << name;
+    for (const std::vector<std::string>& option : c.options) {
+      EXPECT_TRUE(names(help.out, option[0])) << name << option[0];
+      std::vector<std::string> words = c.words;
+      words.insert(words.end(), option.begin(), option.end());
+      words.insert(words.end(), c.files.begin(), c.files.end());
+      const CliRun r = run(words);
+      EXPECT_EQ(r.status, 2) << name << option[0];
+      EXPECT_NE(r.err.find("missing.dwk kann nicht ge\xC3\xB6" "ffnet werden!"), std::string::npos)
+          << name << option[0] << ": " << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

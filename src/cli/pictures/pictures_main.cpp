@@ -14,8 +14,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   tavo::ReserveStandardStreams();
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    std::fputs("Usage: tavo-cli plot ...\n", stderr);
+  const bool known = !words.empty() && (words[0] == "plot" || words[0] == "freq" || words[0] == "surface" ||
+                                        words[0] == "render");
+  if (!known) {
+    // tavo-cli calls this program; a person calls tavo-cli.
+    std::fputs("Aufruf: tavo-cli plot|freq|surface|render ... (siehe tavo-cli --help)\n", stderr);
     return tavo::kExitUsage;
   }
   const std::vector<std::string> rest(words.begin() + 1, words.end());
