@@ -10,7 +10,6 @@
 namespace tavo {
 namespace {
 
-
 bool IsKeyPrompt(const std::string& line) { return line.rfind("Taste", 0) == 0; }
 
 void PrintLine(const std::string& line) {

@@ -6,7 +6,6 @@ namespace tavo {
 
 namespace {
 
-
 std::string Cell(const Json& v, const char* missing) {
   return v.is_number() ? TableNumber(v.get<double>()) : std::string(missing);
 }

@@ -181,7 +181,6 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
 // Nine significant digits, the text of printf's "%.9g": enough to give back every 32-bit value.
 void AppendValue(std::string& out, double v) { AppendGeneralNumber(out, v, 9); }
 
-
 }  // namespace
 
 bool FreqWantsPictures(const std::vector<std::string>& args) {
@@ -255,31 +254,31 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
                 {"rows", rows}};
     if (!WriteJsonLine(doc)) return kExitUsage;
   } else {
-  // A failed write ends the output; the program reports it once when it ends.
-  bool written = true;
-  std::string out = "f,omega,re,im,db,phase\n";
-  for (int32_t k = 0; k <= n; ++k) {
-    const ResponsePoint& p = table->points[k];
-    AppendValue(out, static_cast<double>(p.omega) / static_cast<double>(o.unitFactor));
-    out += ',';
-    AppendValue(out, p.omega);
-    if (p.defined) {
-      for (float v : {p.re, p.im, p.magnitudeDb, p.phaseDeg}) {
-        out += ',';
-        AppendValue(out, v);
+    // A failed write ends the output; the program reports it once when it ends.
+    bool written = true;
+    std::string out = "f,omega,re,im,db,phase\n";
+    for (int32_t k = 0; k <= n; ++k) {
+      const ResponsePoint& p = table->points[k];
+      AppendValue(out, static_cast<double>(p.omega) / static_cast<double>(o.unitFactor));
+      out += ',';
+      AppendValue(out, p.omega);
+      if (p.defined) {
+        for (float v : {p.re, p.im, p.magnitudeDb, p.phaseDeg}) {
+          out += ',';
+          AppendValue(out, v);
+        }
+      } else {
+        out += ",,,,";
       }
-    } else {
-      out += ",,,,";
+      out += '\n';
+      if (out.size() > (1u << 16)) {
+        written = WriteStandardOutput(out);
+        out.clear();
+        if (!written) break;
+      }
     }
-    out += '\n';
-    if (out.size() > (1u << 16)) {
-      written = WriteStandardOutput(out);
-      out.clear();
-      if (!written) break;
-    }
-  }
-  if (written) written = WriteStandardOutput(out);
-  if (!written) return kExitUsage;
+    if (written) written = WriteStandardOutput(out);
+    if (!written) return kExitUsage;
   }
   const int32_t divisions = table->undefinedCount - table->overflowCount;
   if (divisions > 0)
