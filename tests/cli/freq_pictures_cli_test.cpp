@@ -11,6 +11,7 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/dwk_file.h"
+#include "support/diagram_cells.h"
 #include "support/test_files.h"
 
 namespace tavo {
@@ -28,10 +29,7 @@ struct FreqPicturesCli : ::testing::Test {
   std::string diagram(bool refused = false) {
     Diagram g;
     ResetDiagram(g);
-    ElementCell& c = Element(g, 2, 2);
-    c.kind = KindPT1;
-    c.param1 = 1;
-    c.param2 = 1;
+    PlaceBlock(g, 2, 2, KindPT1, 1, 1);
     if (refused) Element(g, 4, 4).kind = KindTwoPoint;
     g.FreqInputCell = g.FreqOutputCell = {2, 2};
     const fs::path p = folder.path / (refused ? "refused.dwk" : "pt1.dwk");

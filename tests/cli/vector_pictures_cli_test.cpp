@@ -15,6 +15,7 @@
 
 #include "diagram/diagram_model.h"
 #include "diagram/dwk_file.h"
+#include "support/diagram_cells.h"
 #include "support/test_files.h"
 
 namespace tavo {
@@ -134,10 +135,7 @@ TEST_F(VectorPicturesCli, TheHandoutLocusIsRoundAndMarksMinusOne) {
   // A PT1 lag: its locus is the half circle from 1 to 0 below the real axis, twice as wide as high.
   Diagram g;
   ResetDiagram(g);
-  ElementCell& c = Element(g, 2, 2);
-  c.kind = KindPT1;
-  c.param1 = 1;
-  c.param2 = 1;
+  PlaceBlock(g, 2, 2, KindPT1, 1, 1);
   g.FreqInputCell = g.FreqOutputCell = {2, 2};
   std::string error;
   ASSERT_TRUE(WriteDiagramFile(g, at("pt1.dwk"), error)) << error;

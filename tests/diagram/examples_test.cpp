@@ -21,11 +21,7 @@ namespace {
 
 ElementCell& Block(Diagram& g, int col, int row, ElementKind kind, double p1, double p2, double p3,
                    const std::string& label, int16_t plotColor = -1) {
-  ElementCell& c = Element(g, col, row);
-  c.kind = kind;
-  c.param1 = p1;
-  c.param2 = p2;
-  c.param3 = p3;
+  ElementCell& c = PlaceBlock(g, col, row, kind, p1, p2, p3);
   c.label = label;
   if (plotColor >= 0) {
     c.plotSelected = 1;

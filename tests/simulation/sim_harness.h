@@ -58,12 +58,7 @@ struct SimHarness {
   std::string said() const { return events.said(); }
 
   ElementCell& block(int col, int row, uint8_t kind, double p1 = 0, double p2 = 0, double p3 = 0) {
-    ElementCell& c = Element(diagram, col, row);
-    c.kind = kind;
-    c.param1 = p1;
-    c.param2 = p2;
-    c.param3 = p3;
-    return c;
+    return PlaceBlock(diagram, col, row, kind, p1, p2, p3);
   }
   SignalCell& source(int col, int row, uint8_t kind, double p1 = 0, double p2 = 0, double p3 = 0) {
     SignalCell& s = Signal(diagram, col, row);
