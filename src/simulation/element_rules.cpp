@@ -320,14 +320,9 @@ void UpdateElement(RunContext& ctx, int32_t block) {
   long double y = 0;
 
   switch (b.elementKind) {
-    case KindPT1: {  // y = a (x + x1) + b y1
-      PT1State& s = run.pt1.rec[i];
-      const long double a = s.a, b = s.b;
-      y = a * (x + s.x1) + b * s.y1;
-      s.y1 = y;
-      s.x1 = x;
+    case KindPT1:
+      y = StepPT1(run.pt1.rec[i], x);
       break;
-    }
     case KindP:
       y = StepPGuard(run.pGuard.rec[i], x);
       break;

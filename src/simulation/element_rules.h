@@ -35,6 +35,14 @@ inline long double StepPGuard(PGuardState& s, long double x) {
   s.x1 = x;
   return y;
 }
+// The lag: y = a (x + x1) + b y1, the state rounded to double when stored.
+inline long double StepPT1(PT1State& s, long double x) {
+  const long double a = s.a, b = s.b;
+  const long double y = a * (x + s.x1) + b * s.y1;
+  s.y1 = y;
+  s.x1 = x;
+  return y;
+}
 // The P element without safeguard: y = K x.
 inline long double StepPNoGuard(const PNoGuardState& s, long double x) { return s.K * x; }
 

@@ -67,6 +67,14 @@ struct PassPlan {
   int32_t targetCount = 0;
   std::array<int32_t, 100> timeOnlySources{};  // targets whose source depends only on the time
   int32_t timeOnlySourceCount = 0;
+  // For the passes target by target: the target a link comes from (-1 for a block of another kind),
+  // whether a target is read by another, and the targets in an order where each of the first
+  // orderedCount comes after those it reads (placed); the rest are in loops or read from one.
+  std::array<int32_t, 150> linkFromTarget{};
+  std::array<uint8_t, 100> readByTarget{};
+  std::array<int32_t, 100> order{};
+  std::array<uint8_t, 100> placed{};
+  int32_t orderedCount = 0;
 };
 
 struct SimulationRun {
@@ -119,6 +127,12 @@ struct SimulationRun {
   int32_t pGuardCount = 0;
   std::array<int32_t, 100> pNoGuardBlocks{};  // kind 6, in block order
   int32_t pNoGuardCount = 0;
+  std::array<int32_t, KindCapacity(KindPT1)> pt1Blocks{}, pt1Records{};  // lags, in block order
+  int32_t pt1BlockCount = 0;
+  std::array<int32_t, kMaxBlocks> otherBlocks{};  // the other blocks, in block order
+  int32_t otherBlockCount = 0;
+  // Outputs of the guarded P elements after each inner pass of a step, by their place in the plan.
+  std::array<std::array<long double, 21>, 100> pGuardHistory;
 };
 
 }  // namespace tavo

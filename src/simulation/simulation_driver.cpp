@@ -80,6 +80,39 @@ void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1
     }
   }
   plan.linkStart[plan.targetCount] = plan.linkCount;
+
+  std::array<int32_t, kMaxBlocks + 1> targetOf;
+  targetOf.fill(-1);
+  for (int32_t k = 0; k < plan.targetCount; ++k) targetOf[plan.targets[k]] = k;
+  std::array<int32_t, 100> pending{};  // links from targets not yet placed in the order
+  for (int32_t k = 0; k < plan.targetCount; ++k) {
+    for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
+      const int32_t from = plan.links[i].from;
+      plan.linkFromTarget[i] = from >= 0 && from <= kMaxBlocks ? targetOf[from] : -1;
+      if (plan.linkFromTarget[i] >= 0) {
+        ++pending[k];
+        plan.readByTarget[plan.linkFromTarget[i]] = 1;
+      }
+    }
+  }
+  // Targets whose inputs are all placed go next; a loop leaves some unplaced.
+  std::array<uint8_t, 100>& placed = plan.placed;
+  int32_t count = 0;
+  for (bool progress = true; progress && count < plan.targetCount;) {
+    progress = false;
+    for (int32_t k = 0; k < plan.targetCount; ++k) {
+      if (placed[k] || pending[k] > 0) continue;
+      placed[k] = 1;
+      plan.order[count++] = k;
+      progress = true;
+      for (int32_t j = 0; j < plan.targetCount; ++j)
+        for (int32_t i = plan.linkStart[j]; i < plan.linkStart[j + 1]; ++i)
+          if (plan.linkFromTarget[i] == k) --pending[j];
+    }
+  }
+  plan.orderedCount = count;
+  for (int32_t k = 0; k < plan.targetCount; ++k)
+    if (!placed[k]) plan.order[count++] = k;
 }
 
 }  // namespace
@@ -125,6 +158,12 @@ RunStart BeginRun(RunContext& ctx) {
       cell.BlockNo = b;
       cellBlock[CellIndex(col, row)] = b;
       run.BlockCell[b] = {static_cast<uint8_t>(col), static_cast<uint8_t>(row)};
+      if (cell.kind == KindPT1) {
+        run.pt1Records[run.pt1BlockCount] = sim.SimBlockTable[b].elementIndex;
+        run.pt1Blocks[run.pt1BlockCount++] = b;
+      } else {
+        run.otherBlocks[run.otherBlockCount++] = b;
+      }
       if (cell.kind == KindP) run.pGuardBlocks[run.pGuardCount++] = b;
       if (cell.kind == KindPNoGuard) run.pNoGuardBlocks[run.pNoGuardCount++] = b;
     }
@@ -215,11 +254,16 @@ void UpdateBlocks(RunContext& ctx, const int32_t* blocks, int32_t count) {
   for (int32_t k = 0; k < count; ++k) UpdateElement(ctx, blocks[k]);
 }
 
+// Each update reads and writes only its own block, so the lags can go in a loop of their own.
 void FinalPassAndUpdates(RunContext& ctx) {
   SimulationRun& run = *ctx.sim.run;
   PropagateSignals(ctx, false);
   if (!ctx.sim.SimOK) return;
-  for (int32_t b = 1; b <= run.blockCount; ++b) UpdateElement(ctx, b);
+  for (int32_t k = 0; k < run.otherBlockCount; ++k) UpdateElement(ctx, run.otherBlocks[k]);
+  for (int32_t k = 0; k < run.pt1BlockCount; ++k) {
+    const int32_t b = run.pt1Blocks[k];
+    run.BlockOutput[b] = StepPT1(run.pt1.rec[run.pt1Records[k]], run.BlockInput[b]);
+  }
 }
 
 }  // namespace
@@ -286,6 +330,87 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
   }
 }
 
+// The twenty passes of the P elements with delay safeguard when no source changes within the step:
+// the elements outside loops among them one after the other, an element in pass p reading the
+// outputs its predecessors in the order had after p updates (kept in history); then the passes of
+// the elements in loops, reading the others from history. Every sum and update is the one of the
+// pass, in the same order.
+void PGuardPassesInOrder(RunContext& ctx, const PassPlan& plan) {
+  SimulationRun& run = *ctx.sim.run;
+  for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);
+  auto& history = run.pGuardHistory;
+  for (int32_t n = 0; n < plan.orderedCount; ++n) {
+    const int32_t k = plan.order[n];
+    const int32_t b = plan.targets[k];
+    PGuardState& s = run.pGuard.rec[plan.records[k]];
+    const long double a = s.a, c = s.b;
+    long double x1 = s.x1, y1 = s.y1, x = 0, y = run.BlockOutput[b];
+    const bool ownSource = run.HasSource[b] == 1 && run.SourceValue[b] != 0;
+    const long double source = run.SourceValue[b];
+    const int32_t first = plan.linkStart[k], last = plan.linkStart[k + 1];
+    bool constant = true;
+    for (int32_t i = first; i < last; ++i) constant = constant && plan.linkFromTarget[i] < 0;
+    std::array<long double, 21>& mine = history[k];
+    mine[0] = y;
+    if (constant) {
+      x = 0;
+      for (int32_t i = first; i < last; ++i) x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+      if (ownSource) x += source;
+      if (plan.readByTarget[k]) {
+        for (int pass = 0; pass < 20; ++pass) {
+          y = a * (x + x1) + c * y1;
+          y1 = y;
+          x1 = x;
+          mine[pass + 1] = y;
+        }
+      } else {
+        for (int pass = 0; pass < 20; ++pass) {
+          y = a * (x + x1) + c * y1;
+          y1 = y;
+          x1 = x;
+        }
+      }
+    } else {
+      for (int pass = 0; pass < 20; ++pass) {
+        x = 0;
+        for (int32_t i = first; i < last; ++i) {
+          const int32_t from = plan.linkFromTarget[i];
+          x += plan.links[i].sign * (from >= 0 ? history[from][pass] : run.BlockOutput[plan.links[i].from]);
+        }
+        if (ownSource) x += source;
+        y = a * (x + x1) + c * y1;
+        y1 = y;
+        x1 = x;
+        mine[pass + 1] = y;
+      }
+    }
+    s.x1 = x1;
+    s.y1 = y1;
+    run.BlockInput[b] = x;
+    run.BlockOutput[b] = y;
+  }
+  if (plan.orderedCount == plan.targetCount) return;
+  for (int pass = 0; pass < 20; ++pass) {
+    for (int32_t n = plan.orderedCount; n < plan.targetCount; ++n) {
+      const int32_t k = plan.order[n];
+      const int32_t b = plan.targets[k];
+      long double sum = 0;
+      for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
+        const int32_t from = plan.linkFromTarget[i];
+        const bool kept = from >= 0 && plan.placed[from];
+        sum += plan.links[i].sign * (kept ? history[from][pass] : run.BlockOutput[plan.links[i].from]);
+      }
+      if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) sum += run.SourceValue[b];
+      run.BlockInput[b] = sum;
+    }
+    for (int32_t n = plan.orderedCount; n < plan.targetCount; ++n) {
+      const int32_t k = plan.order[n];
+      const int32_t b = plan.targets[k];
+      run.BlockOutput[b] = StepPGuard(run.pGuard.rec[plan.records[k]], run.BlockInput[b]);
+    }
+  }
+}
+
 }  // namespace
 
 void SimulationStep(RunContext& ctx) {
@@ -299,7 +424,9 @@ void SimulationStep(RunContext& ctx) {
   sim.SimOK = true;
   // Without P elements and without sources that change when evaluated, the passes would form and
   // update nothing: most diagrams skip them.
-  if (run.pGuardPass.targetCount > 0 || run.changingSourceCount > 0) {
+  if (run.changingSourceCount == 0) {
+    if (run.pGuardPass.targetCount > 0) PGuardPassesInOrder(ctx, run.pGuardPass);
+  } else if (run.pGuardPass.targetCount > 0 || run.changingSourceCount > 0) {
     for (int pass = 0; pass < 20; ++pass) {
       RestrictedPass(ctx, run.pGuardPass, pass == 0);
       if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);

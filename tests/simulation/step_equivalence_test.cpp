@@ -34,7 +34,8 @@ std::string ExternalFile() {
 
 // A diagram with every element and source kind (the first ones in fixed cells) and random further
 // blocks, sources and signed connections, so that loops through P elements and gains occur.
-void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
+// Without changing sources, no rectangle, random sequence or external file is placed.
+void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external, bool changingSources = true) {
   std::mt19937 rng(seed);
   auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -75,6 +76,7 @@ void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
   for (size_t i = 0; i < sizeof kSources; ++i) {
     auto [c, r] = cells[pick(static_cast<int>(cells.size()))];
     const uint8_t s = kSources[i];
+    if (!changingSources && (s == SignalRectangle || s == SignalRandom || s == SignalExternal)) continue;
     switch (s) {
       case SignalStep: h.source(c, r, s, 1 + pick(3)); break;
       case SignalRamp: h.source(c, r, s, uni(0.1, 2), uni(0.5, 2), uni(0.5, 3)); break;
@@ -89,6 +91,7 @@ void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
   for (int i = 0; i < 12; ++i) {
     auto [c, r] = cells[pick(static_cast<int>(cells.size()))];
     const uint8_t s = kSources[pick(6)];
+    if (!changingSources && (s == SignalRectangle || s == SignalRandom)) continue;
     h.source(c, r, s, s == SignalStep ? 2 : uni(0.001, 0.05), uni(0.1, 0.9), uni(0.1, 1));
   }
   h.diagram.StepAmplitudeTable[2] = -0.7;
@@ -101,12 +104,14 @@ void BuildDiagram(SimHarness& h, unsigned seed, const std::string& external) {
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
+// Seeds past 12 leave out the sources that change when evaluated, so that the guarded P elements
+// make their passes one element after the other, with and without loops among them.
 TEST(StepEquivalence, RestrictedInnerPassesGiveTheOutputsOfFullPasses) {
   const std::string external = ExternalFile();
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 36; ++seed) {
     SimHarness fast(0.002), full(0.002);
-    BuildDiagram(fast, seed, external);
-    BuildDiagram(full, seed, external);
+    BuildDiagram(fast, seed, external, seed <= 12);
+    BuildDiagram(full, seed, external, seed <= 12);
     ASSERT_EQ(fast.begin(), RunStart::Ready) << fast.said();
     ASSERT_EQ(full.begin(), RunStart::Ready);
     const int32_t n = fast.run().blockCount;
