@@ -1,5 +1,6 @@
 #include "plot/tick_scaling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,9 +64,12 @@ AxisScale ScaleAxis(float upper, float lower) {
   origin = origin * m;
   step = step * m;
   // 4. Whole intervals up to the upper bound; one more interval may not be enough (5.4 .. 8.1).
-  int32_t ticks = RoundHalfEven(f / step);
-  if (ticks < 1) ticks = 1;
-  for (int guard = 0; static_cast<float>(ticks) * step + origin < a && guard < 1000; ++guard) ticks = ticks + 1;
+  // A range so small that its unit underflows leaves a step of 0 and an infinite count: the
+  // count is bounded, as a frame of more than a few dozen intervals is no frame to draw anyway.
+  constexpr int32_t kMostTicks = 1000;
+  int32_t ticks = std::clamp(RoundHalfEven(f / step), 1, kMostTicks);
+  for (int guard = 0; static_cast<float>(ticks) * step + origin < a && guard < 1000 && ticks < kMostTicks; ++guard)
+    ticks = ticks + 1;
 
   AxisScale s;
   s.origin = origin;

@@ -92,6 +92,17 @@ TEST(TickScaling, ZeroWidthAndNonFiniteRangesStillScale) {
   EXPECT_TRUE(std::isfinite(inf.step));
 }
 
+TEST(TickScaling, RangesWhoseUnitUnderflowsKeepABoundedCount) {
+  const float widths[] = {1e-30f, 1e-40f, 1e-44f, 1.4e-45f};
+  for (float w : widths) {
+    SCOPED_TRACE(w);
+    for (const AxisScale& s : {ScaleAxis(w, 0), ScaleAxis(0, -w)}) {
+      EXPECT_GE(s.ticks, 1);
+      EXPECT_LE(s.ticks, 1000);
+    }
+  }
+}
+
 TEST(TickScaling, LabelTexts) {
   struct Case { float value, step; int decimals; const char* text; };
   const Case cases[] = {
