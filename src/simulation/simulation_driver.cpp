@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "diagram/diagram_model.h"
 #include "diagram/element_kinds.h"
@@ -39,10 +40,36 @@ void ReportInstability(RunContext& ctx) {
 
 bool OutputOutOfRange(long double y) { return !(std::fabs(y) <= 1e30L); }  // NaN compares false
 
+namespace {
+
+// The exponent and significand of an 80-bit value, sign dropped: for values the arithmetic makes,
+// |x| <= |y| exactly when the pair of x is not above that of y, and infinities and NaNs lie above
+// every finite value. Read as integers, they need no wait for the x87 unit.
+struct Magnitude {
+  uint16_t exponent;
+  uint64_t significand;
+};
+Magnitude MagnitudeOf(const long double& v) {
+  static_assert(sizeof(long double) >= 10);
+  Magnitude m;
+  uint16_t top;
+  std::memcpy(&m.significand, &v, 8);
+  std::memcpy(&top, reinterpret_cast<const char*>(&v) + 8, 2);
+  m.exponent = top & 0x7fff;
+  return m;
+}
+const Magnitude kRangeLimit = MagnitudeOf(1e30L);
+
+}  // namespace
+
 int32_t FirstOutputOutOfRange(const SimulationRun& run) {
   // One test for the whole step, without a branch per block; the block is looked for only then.
   bool any = false;
-  for (int32_t b = 1; b <= run.blockCount; ++b) any |= OutputOutOfRange(run.BlockOutput[b]);
+  for (int32_t b = 1; b <= run.blockCount; ++b) {
+    const Magnitude m = MagnitudeOf(run.BlockOutput[b]);
+    any |= (m.exponent > kRangeLimit.exponent) |
+           ((m.exponent == kRangeLimit.exponent) & (m.significand > kRangeLimit.significand));
+  }
   if (!any) return 0;
   for (int32_t b = 1; b <= run.blockCount; ++b)
     if (OutputOutOfRange(run.BlockOutput[b])) return b;

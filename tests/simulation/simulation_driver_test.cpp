@@ -231,6 +231,24 @@ TEST(Driver, InstabilityTest) {
   EXPECT_TRUE(OutputOutOfRange(std::numeric_limits<long double>::quiet_NaN()));
 }
 
+// The step's test over all outputs finds the first block out of range for values at and beside the
+// limit, the smallest and largest values, zeros, infinities and NaNs, wherever they stand.
+TEST(Driver, FirstOutputOutOfRangeFindsTheBlockTheSingleTestNames) {
+  using L = std::numeric_limits<long double>;
+  const long double values[] = {0.0L, -0.0L, 1.0L, -1.0L, 1e30L, -1e30L, std::nextafter(1e30L, 2e30L),
+                                -std::nextafter(1e30L, 2e30L), std::nextafter(1e30L, 0.0L), 2e30L, 9.999e29L,
+                                L::denorm_min(), L::min(), L::max(), -L::max(), L::infinity(), -L::infinity(),
+                                L::quiet_NaN(), -L::quiet_NaN(), 1.5e30L, 0.5e30L, 1e31L, 1e29L};
+  SimulationRun run;
+  run.blockCount = 4;
+  for (long double v : values) {
+    for (int32_t at = 1; at <= 4; ++at) {
+      for (int32_t b = 1; b <= 4; ++b) run.BlockOutput[b] = b == at ? v : 0.25L * b;
+      EXPECT_EQ(FirstOutputOutOfRange(run), OutputOutOfRange(v) ? at : 0) << static_cast<double>(v) << " at " << at;
+    }
+  }
+}
+
 TEST(Driver, PositiveFeedbackLoopExceeds1e30AndIsCaught) {
   SimHarness h(0.1);
   h.block(1, 1, KindI, 0.01);
