@@ -1,5 +1,6 @@
 // The frequency sweep: 5001 points of a small control loop (one thread, all cores, with the
-// derived values) and of the largest model the builder allows (59 elements, 60 unknowns).
+// derived values) and of the largest model the builder allows (59 elements, 60 unknowns); the
+// surface's point solver over a grid of a small loop.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
+#include "frequency/surface_grid.h"
+#include "../tests/frequency/surface_models.h"
 
 namespace tavo {
 namespace {
@@ -144,6 +147,24 @@ void BM_PointMagnitudeLargestModel(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PointMagnitude(*model, *e, -0.5L, 3.0L));
 }
 BENCHMARK(BM_PointMagnitudeLargestModel)->Unit(benchmark::kMicrosecond);
+
+// The surface's point solver alone: the PI loop with two lags over the default grid of 100 x 100
+// (sigma -4..0, frequency 0..4 Hz), where many points exchange rows.
+void BM_SurfacePointsSmallLoop(benchmark::State& state) {
+  const FrequencyModel model = PiLoopWithTwoLags();
+  auto storage = std::make_unique<PointSolverStorage>();
+  constexpr int32_t n = 100;
+  const long double twoPi = 6.2831855f;
+  for (auto _ : state) {
+    long double sum = 0;
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j)
+        sum += SurfaceMagnitude(model, *storage, twoPi * (-4.0L + 4.0L * j / (n - 1)), twoPi * 4.0L * i / (n - 1));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_SurfacePointsSmallLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavo

@@ -333,35 +333,60 @@ bool AnyAxisPole(const PreparedModel& prepared, int32_t n, long double omega) {
   return false;
 }
 
+// The registers of a written-out program by entry (-1: none yet), the right sides' registers and
+// the entries each row may write, while the program is built.
+struct ProgramEntries {
+  ProgramEntries(int32_t n, int32_t& registers)
+      : reg(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(n), -1)),
+        rhs(static_cast<size_t>(n)),
+        written(static_cast<size_t>(n)),
+        registers(registers) {}
+  std::vector<std::vector<int32_t>> reg;
+  std::vector<int32_t> rhs;
+  std::vector<uint64_t> written;
+  int32_t& registers;
+  // The entry's register, given one on its first use.
+  int32_t Entry(int32_t row, int32_t col) {
+    int32_t& r = reg[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (r < 0) r = registers++;
+    written[static_cast<size_t>(row)] |= uint64_t{1} << col;
+    return r;
+  }
+};
+
+// The rows as BuildPreparedRow writes them: the registers set to 1, the terms in order, and for
+// each row with sources onTransfer(block, diagonal register, value register).
+template <typename Program, typename OnTransfer>
+void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& e, Program& p, OnTransfer onTransfer) {
+  for (int32_t i = 0; i < n; ++i) {
+    const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
+    const int32_t diagonal = e.Entry(i, i);
+    p.ones.push_back(diagonal);
+    const int32_t rhs = e.rhs[static_cast<size_t>(i)] = p.registers++;
+    if (b.Code == CodeInput) {
+      p.ones.push_back(rhs);
+      continue;
+    }
+    if (b.TermCount == 0) continue;
+    const int32_t value = p.registers++;
+    onTransfer(i, diagonal, value);
+    for (int32_t k = 0; k < b.TermCount; ++k)
+      p.terms.push_back({e.Entry(i, b.Column[static_cast<size_t>(k)]), value, b.Subtracted[static_cast<size_t>(k)]});
+  }
+}
+
 // The structure of the stepwise elimination when no entry turns out to be zero: a superset of what
 // any point writes. Where a point has a zero the stepwise path writes less, but its register holds
 // +0 and every update with it gives back the other term's bits (see EliminateRow), so the results
 // are the same.
 void BuildSweepProgram(const PreparedModel& prepared, int32_t n, SweepProgram& p) {
   p = SweepProgram{};
-  std::vector<std::vector<int32_t>> reg(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(n), -1));
-  std::vector<int32_t> rhs(static_cast<size_t>(n));
-  std::vector<uint64_t> written(static_cast<size_t>(n));
-  auto entry = [&](int32_t row, int32_t col) {
-    int32_t& r = reg[static_cast<size_t>(row)][static_cast<size_t>(col)];
-    if (r < 0) r = p.registers++;
-    written[static_cast<size_t>(row)] |= uint64_t{1} << col;
-    return r;
-  };
-  for (int32_t i = 0; i < n; ++i) {
-    const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
-    p.ones.push_back(entry(i, i));
-    rhs[static_cast<size_t>(i)] = p.registers++;
-    if (b.Code == CodeInput) {
-      p.ones.push_back(rhs[static_cast<size_t>(i)]);
-      continue;
-    }
-    if (b.TermCount == 0) continue;
-    const int32_t value = p.registers++;
-    p.transfers.emplace_back(i, value);
-    for (int32_t k = 0; k < b.TermCount; ++k)
-      p.terms.push_back({entry(i, b.Column[static_cast<size_t>(k)]), value, b.Subtracted[static_cast<size_t>(k)]});
-  }
+  ProgramEntries e(n, p.registers);
+  BuildProgramRows(prepared, n, e, p, [&](int32_t i, int32_t, int32_t value) { p.transfers.emplace_back(i, value); });
+  const auto& reg = e.reg;
+  const auto& rhs = e.rhs;
+  const auto& written = e.written;
+  const auto entry = [&](int32_t row, int32_t col) { return e.Entry(row, col); };
   for (int32_t v = 0; v + 1 < n; ++v) {
     for (int32_t w = v + 1; w < n; ++w) {
       if (!(written[static_cast<size_t>(w)] >> v & 1)) continue;
@@ -455,7 +480,8 @@ ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long doubl
   return (ComplexValue{1, 0} / reg[p.last]) * reg[p.lastRhs];
 }
 
-SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {
+SolveStatus SolvePointStepwise(const FrequencyModel& model, PointSolverStorage& s, long double sigma,
+                               long double omega) {
   const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
   if (n < 1) return s.status = SolveStatus::NoUnknowns;
   PrepareModel(model, s.prepared);
@@ -492,6 +518,7 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long 
         bestSquared = q;
       }
     }
+    s.pivotRows[c] = best;
     if (best == col) {
       if (std::sqrt(bestSquared) < kPivotFloor) {
         status = SolveStatus::Singular;
@@ -524,6 +551,155 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long 
   if (SquaredMagnitude(s.m[last][lc]) < kSquaredFloor) status = SolveStatus::Singular;
   if (status == SolveStatus::Solved) s.solution[lc] = s.r[last] / s.m[last][lc];
   return s.status = status;
+}
+
+namespace {
+
+// The structure of the stepwise elimination for points that exchange rows as choices says (the
+// logical row taken as pivot in each column) and eliminate every entry that may be written: a
+// superset of what any such point writes, with +0 in the registers it does not (see
+// BuildSweepProgram). Registers belong to physical rows, which an exchange does not move.
+void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::array<int32_t, kMaxModelBlocks>& choices,
+                       PointProgram& p) {
+  p = PointProgram{};
+  p.choices.assign(choices.begin(), choices.begin() + (n - 1));
+  ProgramEntries e(n, p.registers);
+  BuildProgramRows(prepared, n, e, p,
+                   [&](int32_t i, int32_t diagonal, int32_t value) { p.transfers.push_back({i, diagonal, value}); });
+  const auto& reg = e.reg;
+  const auto& rhs = e.rhs;
+  const auto& written = e.written;
+  const auto entry = [&](int32_t row, int32_t col) { return e.Entry(row, col); };
+  std::vector<int32_t> rowOf(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) rowOf[static_cast<size_t>(i)] = i;
+  for (int32_t v = 0; v + 1 < n; ++v) {
+    const int32_t chosen = choices[static_cast<size_t>(v)];
+    PointProgram::Column column{0, 0, static_cast<int32_t>(p.candidates.size()), 0};
+    // Every logical row from v on, in order, the one at v even where it holds no entry: the
+    // stepwise path compares them in this order.
+    std::vector<int32_t> physical;
+    for (int32_t w = v; w < n; ++w) {
+      const int32_t row = rowOf[static_cast<size_t>(w)];
+      physical.push_back(row);
+      p.candidates.push_back({entry(row, v), rhs[static_cast<size_t>(row)], 0, 0});
+    }
+    column.candidatesEnd = static_cast<int32_t>(p.candidates.size());
+    std::swap(rowOf[static_cast<size_t>(v)], rowOf[static_cast<size_t>(chosen)]);
+    const int32_t pivotRow = rowOf[static_cast<size_t>(v)];
+    column.pivot = reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(v)];
+    column.rhs = rhs[static_cast<size_t>(pivotRow)];
+    const uint64_t after = written[static_cast<size_t>(pivotRow)] & (~uint64_t{0} << v << 1);
+    for (int32_t o = 0; o < n - v; ++o) {
+      PointProgram::Candidate& candidate = p.candidates[static_cast<size_t>(column.candidatesBegin + o)];
+      candidate.columnsBegin = candidate.columnsEnd = static_cast<int32_t>(p.columns.size());
+      if (o == chosen - v) continue;  // the pivot row
+      for (uint64_t bits = after; bits != 0; bits &= bits - 1) {
+        const int32_t c = __builtin_ctzll(bits);
+        p.columns.emplace_back(entry(physical[static_cast<size_t>(o)], c),
+                               reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)]);
+      }
+      candidate.columnsEnd = static_cast<int32_t>(p.columns.size());
+    }
+    p.pivots.push_back(column);
+  }
+  p.last = reg[static_cast<size_t>(rowOf[static_cast<size_t>(n - 1)])][static_cast<size_t>(n - 1)];
+  if (p.last < 0) p.last = entry(rowOf[static_cast<size_t>(n - 1)], n - 1);
+  p.lastRhs = rhs[static_cast<size_t>(rowOf[static_cast<size_t>(n - 1)])];
+}
+
+// Replays program p at the point; false where the point leaves p's choices, is singular before
+// the last column or meets a factor that is not finite, which the stepwise path then solves.
+// Flattened so that the block formulas need no call with their 80-bit arguments on the stack.
+[[gnu::flatten]] bool RunPointProgram(const PointProgram& p, PointSolverStorage& s, int32_t n, long double sigma,
+                                      long double omega, SolveStatus& status) {
+  ComplexValue* reg = s.registers.data();
+  // All-zero bytes are +0 in the 80-bit format.
+  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers));
+  static const ComplexValue kOne{1, 0};
+  for (int32_t r : p.ones) std::memcpy(static_cast<void*>(&reg[r]), &kOne, sizeof kOne);
+  for (const PointProgram::Transfer& t : p.transfers)
+    reg[t.value] = PreparedRowValue(s.prepared.Blocks[static_cast<size_t>(t.block)], sigma, omega, reg[t.diagonal]);
+  for (const PointProgram::Term& t : p.terms) {
+    ComplexValue& e = reg[t.reg];
+    e = t.subtract ? e - reg[t.value] : e + reg[t.value];
+  }
+  const PointProgram::Candidate* candidates = p.candidates.data();
+  const std::pair<int32_t, int32_t>* columns = p.columns.data();
+  long double* squared = s.squared.data();
+  for (size_t v = 0; v < p.pivots.size(); ++v) {
+    const PointProgram::Column& column = p.pivots[v];
+    const int32_t count = column.candidatesEnd - column.candidatesBegin;
+    const PointProgram::Candidate* rows = candidates + column.candidatesBegin;
+    int32_t best = 0;
+    long double bestSquared = squared[0] = SquaredMagnitude(reg[rows[0].entry]);
+    for (int32_t o = 1; o < count; ++o) {
+      const long double q = squared[o] = SquaredMagnitude(reg[rows[o].entry]);
+      if (q > bestSquared) {
+        best = o;
+        bestSquared = q;
+      }
+    }
+    if (best != p.choices[v] - static_cast<int32_t>(v)) return false;
+    if (best == 0 && std::sqrt(bestSquared) < kPivotFloor) return false;
+    const ComplexValue pivot = reg[column.pivot];
+    for (int32_t o = 0; o < count; ++o) {
+      if (o == best || !(squared[o] > kSquaredFloor)) continue;
+      const PointProgram::Candidate& w = rows[o];
+      const ComplexValue q = Quotient(reg[w.entry], pivot);
+      const ComplexValue f{-q.re, -q.im};
+      if (!IsDefined(f)) return false;
+      for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
+        ComplexValue& t = reg[columns[c].first];
+        t = t + f * reg[columns[c].second];
+      }
+      reg[w.rhs] = reg[w.rhs] + f * reg[column.rhs];
+    }
+  }
+  const ComplexValue lastEntry = reg[p.last];
+  if (SquaredMagnitude(lastEntry) < kSquaredFloor) {
+    status = SolveStatus::Singular;
+    return true;
+  }
+  s.solution[static_cast<size_t>(n - 1)] = reg[p.lastRhs] / lastEntry;
+  status = SolveStatus::Solved;
+  return true;
+}
+
+constexpr size_t kMaxPointPrograms = 16;
+
+}  // namespace
+
+SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {
+  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
+  if (n < 2) return SolvePointStepwise(model, s, sigma, omega);
+  PrepareModel(model, s.prepared);
+  if (s.programsGeneration != s.prepared.Generation) {
+    s.programs.clear();
+    s.current = -1;
+    s.programsGeneration = s.prepared.Generation;
+    s.squared.assign(static_cast<size_t>(n), 0.0L);
+  }
+  SolveStatus status = SolveStatus::Solved;
+  if (s.current >= 0 && RunPointProgram(s.programs[static_cast<size_t>(s.current)], s, n, sigma, omega, status))
+    return s.status = status;
+  // Neighbouring points mostly exchange the same rows: the program for this point's choices serves
+  // the next ones.
+  status = SolvePointStepwise(model, s, sigma, omega);
+  if (status != SolveStatus::Solved) return status;
+  const auto same = [&](const PointProgram& p) {
+    return std::equal(p.choices.begin(), p.choices.end(), s.pivotRows.begin());
+  };
+  const auto found = std::find_if(s.programs.begin(), s.programs.end(), same);
+  if (found != s.programs.end()) {
+    s.current = static_cast<int32_t>(found - s.programs.begin());
+  } else if (s.programs.size() < kMaxPointPrograms) {
+    s.programs.emplace_back();
+    BuildPointProgram(s.prepared, n, s.pivotRows, s.programs.back());
+    const size_t registers = static_cast<size_t>(s.programs.back().registers);
+    if (s.registers.size() < registers) s.registers.resize(registers);
+    s.current = static_cast<int32_t>(s.programs.size() - 1);
+  }
+  return status;
 }
 
 long double PointMagnitude(const FrequencyModel& model, PointEvaluation& e, long double sigma,

@@ -129,6 +129,37 @@ ComplexValue SweepValueStepwise(const FrequencyModel& model, SweepStorage& stora
 
 enum class SolveStatus : uint8_t { Solved = 0, NoUnknowns = 1, Singular = 2 };
 
+// The point solver's elimination written out for one model and one choice of pivot rows: the
+// entries the rows and the elimination can write get registers (+0 for not written), and each
+// column lists the logical rows from it on. A point whose pivots differ, that is singular before
+// the last column or meets a factor that is not finite is solved again step by step.
+struct PointProgram {
+  std::vector<int32_t> choices;  // the logical row taken as pivot in columns 0 .. n - 2
+  int32_t registers = 0;
+  std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
+  struct Transfer {
+    int32_t block, diagonal, value;
+  };
+  std::vector<Transfer> transfers;  // rows with sources: their diagonal and block value
+  struct Term {
+    int32_t reg, value;  // entry, block value
+    bool subtract;
+  };
+  std::vector<Term> terms;  // in the order the rows are built
+  struct Candidate {
+    int32_t entry, rhs;                // M_wv, r_w of the row at logical w before the exchange
+    int32_t columnsBegin, columnsEnd;  // into columns; empty for the pivot row
+  };
+  struct Column {
+    int32_t pivot, rhs;                      // M_vv, r_v after the exchange
+    int32_t candidatesBegin, candidatesEnd;  // into candidates: logical rows v .. n - 1
+  };
+  std::vector<Column> pivots;  // v = 0 .. n - 2
+  std::vector<Candidate> candidates;
+  std::vector<std::pair<int32_t, int32_t>> columns;  // (M_w,c, M_v,c) for the columns after v
+  int32_t last = 0, lastRhs = 0;  // M_nn, r_n
+};
+
 // Rows are reached through rowOf so that an exchange swaps two indices; r travels with its row.
 // The storage holds 60 rows, as many as a model can have blocks.
 struct PointSolverStorage {
@@ -141,6 +172,12 @@ struct PointSolverStorage {
   SolveStatus status = SolveStatus::Solved;
   std::array<uint64_t, kMaxModelBlocks> written;  // by physical row, as in SweepStorage
   PreparedModel prepared;
+  std::array<int32_t, kMaxModelBlocks> pivotRows{};  // the stepwise path's choice in each column
+  std::vector<PointProgram> programs;  // one per choice of pivots met, a few at most
+  int32_t current = -1;                // the one the last point ran
+  uint64_t programsGeneration = 0;  // of the preparation they were built from; 0: none
+  std::vector<ComplexValue> registers;
+  std::vector<long double> squared;  // |M_wv|^2 of the rows of one column
 };
 
 // Builds the equations at s = sigma + j*omega (rad/s) and solves for the last unknown. On Solved
@@ -151,6 +188,11 @@ struct PointSolverStorage {
 // x_i = 0. Every other point keeps the plain equations.
 SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                        long double omega);
+
+// The same by the elimination over the written entries with its row exchanges, step by step: the
+// reference the written-out program must match bit for bit, and its way out.
+SolveStatus SolvePointStepwise(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
+                               long double omega);
 
 // Progress labels: the caption of lb_aktwerte_Cap ("  0.00 + j   6.28") and of LB_G.
 using PointProgressFn = std::function<void(const std::string& position, const std::string& value)>;

@@ -161,6 +161,7 @@ void ExpectSameSweepValues(const FrequencyModel& m, ModelDice& d, const std::str
 
 void ExpectSamePointValues(const FrequencyModel& m, ModelDice& d, const std::string& what) {
   auto fast = std::make_unique<PointSolverStorage>();
+  auto stepwise = std::make_unique<PointSolverStorage>();
   auto plain = std::make_unique<reference::PointStorage>();
   auto evaluation = std::make_unique<PointEvaluation>();
   auto plainMagnitude = std::make_unique<reference::PointStorage>();
@@ -171,6 +172,10 @@ void ExpectSamePointValues(const FrequencyModel& m, ModelDice& d, const std::str
     ASSERT_EQ(a, b) << at;
     ASSERT_TRUE(SameBits(fast->solution[last], plain->solution[last]))
         << at << ": " << Show(fast->solution[last]) << " vs " << Show(plain->solution[last]);
+    // The written-out program against the stepwise elimination with its row exchanges.
+    ASSERT_EQ(SolvePointStepwise(m, *stepwise, sigma, omega), a) << at;
+    ASSERT_TRUE(SameBits(fast->solution[last], stepwise->solution[last]))
+        << at << ": " << Show(fast->solution[last]) << " vs " << Show(stepwise->solution[last]);
     ComplexValue ga, gb;
     const long double ha = SurfaceMagnitude(m, *fast, sigma, omega, &ga);
     const long double hb = reference::SurfaceMagnitude(m, *plain, sigma, omega, &gb);
