@@ -262,8 +262,13 @@ bool Tfrm_tavoDOS::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-      if (e->type() == QEvent::KeyPress) keyPressEvent(k);
-      else keyReleaseEvent(k);
+      if (e->type() == QEvent::KeyPress) {
+        tabPressedHere_ = true;
+        keyPressEvent(k);
+      } else if (tabPressedHere_) {
+        tabPressedHere_ = false;
+        keyReleaseEvent(k);
+      }
       return true;
     }
   }

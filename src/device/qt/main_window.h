@@ -126,6 +126,9 @@ class Tfrm_tavoDOS : public QWidget {
 
  private:
   QMetaObject::Connection focusWatch_;
+  // A Tab pressed in a panel control moves the focus there; only a release whose press came here is
+  // the program's Tab.
+  bool tabPressedHere_ = false;
 };
 
 // Maps a Qt key to the host key code of the key slot, 0 when the key has none.

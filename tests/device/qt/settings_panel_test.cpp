@@ -101,6 +101,16 @@ TEST(SettingsPanelWidget, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) 
        }, true},
       {"Shift+Home", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier); }, true},
       {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, false},
+      // Tab moves on to the next control, where its release arrives: no program key (which would
+      // invert the screen).
+      {"Tab onto the start button", [](QWidget* w) {
+         QTest::keyPress(w, Qt::Key_Tab);
+         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+       }, true},
+      {"Shift+Tab back", [](QWidget* w) {
+         QTest::keyPress(w, Qt::Key_Backtab, Qt::ShiftModifier);
+         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+       }, true},
   };
   for (const Case& c : cases) {
     Tfrm_tavoDOS window;
@@ -126,7 +136,7 @@ TEST(SettingsPanelWidget, KeysReachTheProgramAfterThePanelWhateverWasTypedInIt) 
     if (c.clickStart) QTest::mouseClick(window.PN_CRT->bt_Start, Qt::LeftButton);
     host.settingsPanel().setVisible(false);
     QApplication::processEvents();
-    EXPECT_FALSE(KeyPressed(in)) << c.name;
+    ASSERT_FALSE(KeyPressed(in)) << c.name;  // a key left over would shift every read below
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, Qt::Key_Left);
     ASSERT_TRUE(KeyPressed(in)) << c.name;
