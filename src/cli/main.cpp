@@ -44,9 +44,10 @@ const char* kUsage =
     "                          render --help)\n"
     "  --help                  diesen Text zeigen\n"
     "\n"
-    "R\xFC" "ckgabewert: 0 die Datei wurde ganz gelesen, 1 beim Lesen gab es ein Problem, 2 falscher\n"
-    "Aufruf, eine Datei, die sich nicht \xF6" "ffnen oder schreiben l\xE4sst, oder eine Ausgabe, die sich\n"
-    "nicht schreiben l\xE4sst.\n";
+    "R\xFC" "ckgabewert: 0 Erfolg; 1 beim Lesen gab es ein Problem, der Lauf wurde abgelehnt oder\n"
+    "angehalten, oder das System hat keinen Frequenzgang; 2 falscher Aufruf, eine Datei, die sich\n"
+    "nicht \xF6" "ffnen l\xE4sst, oder eine Ausgabe, die sich nicht schreiben l\xE4sst. Bei mehreren\n"
+    "Dateien gilt der Wert der schlechtesten.\n";
 
 const char* kCheckUsage =
     "Aufruf: tavo-cli check [--format table|json] [-j N] DATEI.dwk...\n"
