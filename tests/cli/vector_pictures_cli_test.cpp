@@ -201,8 +201,10 @@ TEST_F(VectorPicturesCli, RenderDrawsEachExampleCroppedToItsCells) {
     // The labels are written below the blocks: the picture grows and holds more ink.
     EXPECT_GE(withLabels.height(), picture.height());
     EXPECT_FALSE(withLabels == picture);
-    // The SVG draws the same picture as vectors.
+    // The SVG draws the same picture as vectors, and nothing of the window beside the diagram:
+    // without labels it holds no text (the zoom figure of the view controls stays out).
     EXPECT_EQ(RunProgram("/usr/bin/xmllint", {"--noout", svg}, folder.path).status, 0);
+    EXPECT_EQ(ReadFileBytes(svg).find("<text"), std::string::npos);
     const std::string raster = at(name + "-svg.png");
     ASSERT_EQ(RunProgram("/usr/bin/rsvg-convert", {svg, "-o", raster}, folder.path).status, 0);
     QImage drawn;

@@ -49,7 +49,9 @@ bool EndsWith(const std::string& s, const char* tail) {
 // The device's drawing copied into an SVG sink, in surface pixels.
 class SvgTrace : public DeviceTrace {
  public:
-  explicit SvgTrace(SvgPlotSink& svg) : svg_(svg) {}
+  // Texts are kept only inside the diagram area: the view's redraw also writes the zoom figure
+  // into the controls beside it.
+  SvgTrace(SvgPlotSink& svg, const DiagramGeometry& area) : svg_(svg), area_(area) {}
   void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, int style, int thickness) override {
     svg_.SetPen(PlotPen{colour, style, 0, thickness});
     svg_.Line(Pixel(x1, y1), Pixel(x2, y2));
@@ -59,12 +61,14 @@ class SvgTrace : public DeviceTrace {
     svg_.Circle(static_cast<int32_t>(cx), static_cast<int32_t>(cy), static_cast<int32_t>(r));
   }
   void Text(int64_t x, int64_t y, int64_t h, const std::string& text) override {
+    if (x < area_.AreaLeft || x > area_.AreaRight || y < area_.AreaTop || y > area_.AreaBottom) return;
     svg_.SizedText(Pixel(x, y), TextLeft, TextTop, Cp1252ToUtf8(text), static_cast<int32_t>(h), false);
   }
 
  private:
   static PlotPixel Pixel(int64_t x, int64_t y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
   SvgPlotSink& svg_;
+  const DiagramGeometry& area_;
 };
 
 struct Crop {
@@ -147,7 +151,7 @@ int RunRenderCommand(const std::vector<std::string>& all) {
   const bool svg = EndsWith(out, ".svg");
   FixedTextMetrics canvas(MaxX(d), MaxY(d));
   SvgPlotSink vectors(canvas, DevicePalette());
-  SvgTrace trace(vectors);
+  SvgTrace trace(vectors, app.geometry);
   ClearScreen(d);
   // Each redraw clears the area first: only the last one's drawing is kept.
   ShowLoadedDiagram(app);
