@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 extern char** environ;
@@ -45,6 +46,17 @@ TestFolder::TestFolder(const std::string& prefix) {
 TestFolder::~TestFolder() {
   std::error_code ec;
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path, ec);
+}
+
+InWorkingFolder::InWorkingFolder(fs::path folder) : path(std::move(folder)), kept(fs::current_path()) {
+  fs::create_directories(path);
+  fs::current_path(path);
+}
+
+InWorkingFolder::~InWorkingFolder() {
+  std::error_code ec;
+  fs::current_path(kept, ec);
   fs::remove_all(path, ec);
 }
 

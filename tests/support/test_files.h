@@ -19,6 +19,16 @@ struct TestFolder {
   std::filesystem::path path;
 };
 
+// A folder made for the scope and entered as the working folder; the scope's end goes back to the
+// folder it came from and removes it, also when an assertion returns from the test early.
+struct InWorkingFolder {
+  explicit InWorkingFolder(std::filesystem::path folder);
+  ~InWorkingFolder();
+  InWorkingFolder(const InWorkingFolder&) = delete;
+  InWorkingFolder& operator=(const InWorkingFolder&) = delete;
+  std::filesystem::path path, kept;
+};
+
 // One folder for the whole test process, under the system's temporary folder, removed when the
 // process ends: for files that several tests share.
 const std::filesystem::path& ProcessScratchFolder();

@@ -7,6 +7,7 @@
 
 #include "device/simulated_card.h"
 #include "support/shell_fixture.h"
+#include "support/test_files.h"
 
 namespace tavo {
 namespace {
@@ -81,14 +82,11 @@ TEST_F(InitialiseTest, ConfigurationFileCases) {
 }
 
 TEST_F(InitialiseTest, ConfigurationFileIsFoundInAnyLetterCase) {
-  const fs::path kept = fs::current_path();
-  const fs::path dir = fs::path(path + "_dir");
-  fs::create_directories(dir);
-  std::ofstream(dir / "tavo.INI", std::ios::binary) << "63\r\n0\r\n5\r\n";
-  fs::current_path(dir);
-  Initialise(*app);
-  fs::current_path(kept);
-  fs::remove_all(dir);
+  {
+    const InWorkingFolder dir(path + "_dir");
+    std::ofstream(dir.path / "tavo.INI", std::ios::binary) << "63\r\n0\r\n5\r\n";
+    Initialise(*app);
+  }
   EXPECT_EQ(app->shell.PointerColor, 5);
 }
 
@@ -124,10 +122,8 @@ TEST_F(InitialiseTest, SimulatedCardLine) {
       {"20\nSIMKARTE\n5\n", true, 1.0, "", 20, 5},
       {"63\n0\n1\n", false, 1.0, "", 63, 1},
   };
-  const fs::path kept = fs::current_path();
-  const fs::path dir = fs::path(path + "_card");
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  const InWorkingFolder folder(path + "_card");
+  const fs::path& dir = folder.path;
   for (const Case& c : cases) {
     std::ofstream(dir / "TAVO.ini", std::ios::binary) << c.content;
     ::testing::internal::CaptureStderr();
@@ -144,8 +140,6 @@ TEST_F(InitialiseTest, SimulatedCardLine) {
       EXPECT_EQ(app->dev.card->timeConstant, c.timeConstant) << c.content;
     }
   }
-  fs::current_path(kept);
-  fs::remove_all(dir);
 }
 
 TEST_F(InitialiseTest, TempoLine) {
@@ -173,10 +167,8 @@ TEST_F(InitialiseTest, TempoLine) {
       {"63\n0\n1\nTEMPOMAT 2\n", 0, "", 1},  // another word
       {"63\n0\n1\n", 0, "", 1},
   };
-  const fs::path kept = fs::current_path();
-  const fs::path dir = fs::path(path + "_tempo");
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  const InWorkingFolder folder(path + "_tempo");
+  const fs::path& dir = folder.path;
   for (const Case& c : cases) {
     std::ofstream(dir / "TAVO.ini", std::ios::binary) << c.content;
     ::testing::internal::CaptureStderr();
@@ -186,8 +178,6 @@ TEST_F(InitialiseTest, TempoLine) {
     EXPECT_EQ(said, c.said) << c.content;
     EXPECT_EQ(app->shell.PointerColor, c.pointerColor) << c.content;
   }
-  fs::current_path(kept);
-  fs::remove_all(dir);
 }
 
 TEST_F(InitialiseTest, MissingFileKeepsTheDefaults) {
