@@ -118,13 +118,78 @@ bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& s
   return true;
 }
 
-float PhaseDegrees(float re, float im) {
+float PhaseDegreesExtended(float re, float im) {
   if (re != 0) {
     const long double a = std::atan(static_cast<long double>(im) / re) * 180.0L / kPi;
     if (re > 0) return static_cast<float>(a);
     return static_cast<float>(im >= 0 ? a + 180.0L : a - 180.0L);
   }
   return im > 0 ? 90.0f : -90.0f;
+}
+
+float MagnitudeDbExtended(float re, float im) {
+  const long double r = re, i = im;
+  long double m = std::sqrt(r * r + i * i);
+  if (m < kMagnitudeFloor) m = kMagnitudeFloor;
+  return static_cast<float>(20.0L * std::log(m) / kLn10);
+}
+
+// The derived values in double arithmetic, which is several times cheaper than the 80-bit one, and
+// the float of the 80-bit result whenever the double result D decides it. With u = 2^-64 and
+// v = 2^-53 the unit roundoffs, and assuming no more than 2^-56 relative error for logl and atanl
+// and 2^-50 for log and atan (the C library stays within a few units in the last place):
+//
+// Magnitude, W = 10 log10 Q, Q = re^2 + im^2 (the products of floats are exact in both formats).
+//   80-bit: q = Q(1+e), m = sqrt(q)(1+e'), so ln m = ln sqrt Q + d with |d| <= 2u; logl, the
+//   product with 20, the quotient and the constant ln 10 add relative errors: |L - W| <= 8.69 * 2u
+//   + |W| 2^-55.
+//   double: s = Q(1+f), |ln s - ln Q| <= 1.01 v; log, the constant 10/ln 10 and the product:
+//   |D - W| <= 4.39 v + |W| 2^-49.
+//   Together |D - L| < 2^-50 + 2^-48 |D|, and the check takes E = (1 + |D|) 2^-46. Below the floor
+//   of 1e-12 on |G| the 80-bit path decides (s < 2e-24 leaves the double path with a margin).
+// Phase, T = atan(im/re) 180/pi. A relative error g of the quotient moves atan by at most
+//   |atan x| |g| (x / (1 + x^2) <= atan x for x >= 0), so both results have relative errors:
+//   |L - T| <= |T| 2^-55, |D - T| <= |T| 2^-49.4. For re < 0 the sum with +-180 has at least the
+//   magnitude of T (T in [-90, 90], the sign chosen away from it), so the bound carries over
+//   relative to the result: E = |D| 2^-46.
+// Round to nearest is monotone: when D - E and D + E give the same float, L, which lies between
+// them, gives it too. The ends are rounded to double, but the float rounding boundaries are doubles
+// themselves, so none can lie between an end and its rounded value. Otherwise (about one point in
+// 2^20) the 80-bit path computes the value.
+namespace {
+
+constexpr double kTenOverLn10 = 4.3429448190325182765112891891660508;
+constexpr double kDegreesPerRadian = 57.295779513082320876798154814105170;
+const double kBoundScale = std::ldexp(1.0, -46);
+
+// The float every value in [d - e, d + e] rounds to, or false when they round to different ones.
+bool DecidedFloat(double d, double e, float& out) {
+  const float lo = static_cast<float>(d - e), hi = static_cast<float>(d + e);
+  if (lo != hi) return false;
+  out = lo;
+  return true;
+}
+
+}  // namespace
+
+float MagnitudeDb(float re, float im) {
+  const double r = re, i = im;
+  const double s = r * r + i * i;
+  if (s >= 2e-24) {
+    const double d = std::log(s) * kTenOverLn10;
+    float out;
+    if (DecidedFloat(d, (1 + std::fabs(d)) * kBoundScale, out)) return out;
+  }
+  return MagnitudeDbExtended(re, im);
+}
+
+float PhaseDegrees(float re, float im) {
+  if (re == 0) return im > 0 ? 90.0f : -90.0f;
+  double d = std::atan(static_cast<double>(im) / re) * kDegreesPerRadian;
+  if (re < 0) d = im >= 0 ? d + 180 : d - 180;
+  float out;
+  if (DecidedFloat(d, std::fabs(d) * kBoundScale, out)) return out;
+  return PhaseDegreesExtended(re, im);
 }
 
 void DerivedValues(ResponseTable& table, int32_t n, PlotRanges& r) {
@@ -148,9 +213,7 @@ void DerivedValues(ResponseTable& table, int32_t n, PlotRanges& r) {
     r.ReMin = std::min(r.ReMin, p.re);
     r.ImMax = std::max(r.ImMax, p.im);
     r.ImMin = std::min(r.ImMin, p.im);
-    long double m = std::sqrt(re * re + im * im);
-    if (m < kMagnitudeFloor) m = kMagnitudeFloor;
-    p.magnitudeDb = static_cast<float>(20.0L * std::log(m) / kLn10);
+    p.magnitudeDb = MagnitudeDb(p.re, p.im);
     r.DbMax = std::max(r.DbMax, p.magnitudeDb);
     r.DbMin = std::min(r.DbMin, p.magnitudeDb);
     // A flat magnitude gets a range of its own, which later points may widen again.

@@ -83,6 +83,12 @@ void DerivedValues(ResponseTable& table, int32_t pointCount, PlotRanges& ranges)
 
 // The phase of a stored value in degrees: 90 / -90 on the imaginary axis (-90 for 0).
 float PhaseDegrees(float re, float im);
+// 20 log10 |G| of a stored value, |G| at least 1e-12.
+float MagnitudeDb(float re, float im);
+// The same two in 80-bit arithmetic: the reference, and the way out where the double arithmetic
+// above cannot tell the float (see MagnitudeDb).
+float PhaseDegreesExtended(float re, float im);
+float MagnitudeDbExtended(float re, float im);
 
 // Locus: the shorter of the two spans is widened to the longer one (stored back).
 void EqualLocusScales(PlotRanges& ranges);
