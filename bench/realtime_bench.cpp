@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <thread>
 
 #include "bench_host.h"
 #include "realtime_loop.h"
 #include "device/screen_device.h"
+#include "device/wall_clock.h"
 #include "screens/real_time_loop.h"
 #include "ui/initialise.h"
 #include "simulation/simulation_driver.h"
@@ -21,7 +21,7 @@
 namespace tavo {
 namespace {
 
-// The bench host with the machine's clocks; its wait sleeps as the window's does.
+// The bench host with the machine's clocks; its waits sleep as the window's do.
 class WallClockHost : public BenchHost {
  public:
   WallClockHost() : BenchHost(1280, 1024, true), start_(std::chrono::steady_clock::now()) {}
@@ -29,18 +29,14 @@ class WallClockHost : public BenchHost {
   void waitForEvents(uint32_t ms) override {
     if (ms) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  void waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) override {
+    SleepUntilWallTimeOfDay(millisecondOfDay, longestMs);
+  }
   uint32_t tickCount() override {
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
   }
-  ClockTime timeOfDay() override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
-  }
+  ClockTime timeOfDay() override { return WallTimeOfDay(); }
 
  private:
   std::chrono::steady_clock::time_point start_;

@@ -1,10 +1,9 @@
 #include "device/console_host.h"
 
 #include <cstdio>
-#include <chrono>
-#include <ctime>
 
 #include "device/text_codec.h"
+#include "device/wall_clock.h"
 #include "text/cp1252_text.h"
 #include "text/text_trim.h"
 
@@ -13,13 +12,10 @@ namespace tavo {
 ConsoleHost::ConsoleHost(std::vector<std::string> arguments, int width, int height)
     : NullHost(width, height), arguments_(std::move(arguments)) {}
 
-ClockTime ConsoleHost::timeOfDay() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms)};
+ClockTime ConsoleHost::timeOfDay() { return WallTimeOfDay(); }
+
+void ConsoleHost::waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
+  SleepUntilWallTimeOfDay(millisecondOfDay, longestMs);
 }
 
 void ConsoleHost::printMessage(const std::string& message) {

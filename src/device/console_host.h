@@ -14,6 +14,7 @@ class ConsoleHost : public NullHost {
   explicit ConsoleHost(std::vector<std::string> arguments = {}, int width = 640, int height = 480);
 
   ClockTime timeOfDay() override;
+  void waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) override;
 
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;
   void showInformation(const std::string& message) override;

@@ -184,7 +184,7 @@ void OutTextXY(Device& d, int32_t x, int32_t y, const std::string& text) {
                                 : Box{cellX - 2, cellY - w - 4, cellX + h + 4, cellY + 4};
   const int64_t x1 = std::max(std::min(glyphs.x1, box.x1), area.x1), y1 = std::max(std::min(glyphs.y1, box.y1), area.y1);
   const int64_t x2 = std::min(std::max(glyphs.x2, box.x2), area.x2), y2 = std::min(std::max(glyphs.y2, box.y2), area.y2);
-  if (x1 < x2 && y1 < y2) d.host->surfaceChanged(int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
+  device_detail::ReportChange(d, {x1, y1, x2, y2});
 }
 
 void OutText(Device& d, const std::string& text) { OutTextXY(d, d.st.curX, d.st.curY, text); }

@@ -71,6 +71,11 @@ class Host {
   // maxMilliseconds have passed, so that a program waiting for a deadline does not spin. With 0 it
   // naps at most a tenth of a millisecond and repaints nothing: the last stretch before a deadline.
   virtual void waitForEvents(uint32_t maxMilliseconds) { processEvents(); }
+  // Handles pending events as processEvents does, then sleeps until timeOfDay() reads
+  // millisecondOfDay or later, at most longestMs: the last stretch of a paced wait, which the
+  // caller keeps short, as no event ends it. A host without a clock of its own only handles the
+  // events.
+  virtual void waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) { processEvents(); }
 
   // The raster surface the device paints on (Format_RGB32), and a hint that the pixels of the box
   // x1 <= x < x2, y1 <= y < y2 changed, so that a window repaints only what did.

@@ -206,11 +206,7 @@ Pen PenOf(Device& d, const Box& area) {
   return p;
 }
 
-void Changed(Device& d, const Box& changed) {
-  const Raster r = RasterOf(d);
-  const Box b = Intersect(changed, {0, 0, r.width, r.height});
-  if (!b.empty()) d.host->surfaceChanged(int32_t(b.x1), int32_t(b.y1), int32_t(b.x2), int32_t(b.y2));
-}
+void Changed(Device& d, const Box& changed) { device_detail::ReportChange(d, changed); }
 
 // The box of a line from (ax, ay) to (bx, by), with room for a second pixel row of a thick line.
 Box LineBox(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
@@ -293,6 +289,25 @@ void Ellipse(Device& d, const Pen& pen, const Box& b, const Box& area) {
 }  // namespace
 
 namespace device_detail {
+
+void ReportChange(Device& d, const Box& changed) {
+  const Raster r = RasterOf(d);
+  const Box b = Intersect(changed, {0, 0, r.width, r.height});
+  if (b.empty()) return;
+  d.host->surfaceChanged(int32_t(b.x1), int32_t(b.y1), int32_t(b.x2), int32_t(b.y2));
+  for (PaintWatch* w : d.watches) {
+    if (!w) continue;
+    if (w->recording) {
+      const bool none = w->x2 <= w->x1 || w->y2 <= w->y1;
+      w->x1 = none ? int32_t(b.x1) : std::min(w->x1, int32_t(b.x1));
+      w->y1 = none ? int32_t(b.y1) : std::min(w->y1, int32_t(b.y1));
+      w->x2 = none ? int32_t(b.x2) : std::max(w->x2, int32_t(b.x2));
+      w->y2 = none ? int32_t(b.y2) : std::max(w->y2, int32_t(b.y2));
+    } else if (b.x1 < w->x2 && w->x1 < b.x2 && b.y1 < w->y2 && w->y1 < b.y2) {
+      w->painted = true;
+    }
+  }
+}
 
 Box PaintArea(Device& d, bool viewportClip) {
   const QImage& img = d.host->surface();
@@ -724,6 +739,23 @@ void SetPaletteEntry(Device& d, int index, int colour) {}
 void GetPalette(Device& d, PaletteRecord& palette) {}
 void SetCharScale(Device& d, int16_t multX, int16_t divX, int16_t multY, int16_t divY) {}
 void FillPolygon(Device& d, int count, const PolygonPoint* points) {}
+
+bool WatchPaint(Device& d, PaintWatch& watch) {
+  for (PaintWatch* slot : d.watches)
+    if (slot == &watch) return true;
+  for (PaintWatch*& slot : d.watches) {
+    if (!slot) {
+      slot = &watch;
+      return true;
+    }
+  }
+  return false;
+}
+
+void UnwatchPaint(Device& d, PaintWatch& watch) {
+  for (PaintWatch*& slot : d.watches)
+    if (slot == &watch) slot = nullptr;
+}
 
 Rgb GetPixel(Device& d, int32_t x, int32_t y) {
   const QImage& img = d.host->surface();

@@ -64,6 +64,15 @@ struct DeviceState {
 struct FontCache;
 struct SimulatedCard;
 
+// A box of the surface whose pixels a caller wants to know untouched: while watched, every change
+// that reaches into it sets painted; while recording, the changes widen the box instead. Lets a
+// text that is written again and again be left alone while the screen still shows it.
+struct PaintWatch {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // second corner exclusive
+  bool painted = true;
+  bool recording = false;
+};
+
 // Receives what the device paints, in surface pixels and colour indices, while a picture is also
 // copied as vectors (the diagram for worksheets). Clipping is left to the receiver.
 class DeviceTrace {
@@ -82,6 +91,7 @@ struct Device {
   std::shared_ptr<FontCache> fonts;
   std::shared_ptr<SimulatedCard> card;  // behind the converter ports; none: they read 0
   DeviceTrace* trace = nullptr;          // none: nothing is copied
+  std::array<PaintWatch*, 4> watches{};  // told of every change; empty slots are null
 };
 
 // Binds the device to its host and applies the window-creation state.
@@ -171,6 +181,11 @@ void GetPalette(Device& d, PaletteRecord& palette);
 void SetCharScale(Device& d, int16_t multX, int16_t divX, int16_t multY, int16_t divY);
 void FillPolygon(Device& d, int count, const PolygonPoint* points);
 
+// Adds a watch to the device's few slots; false when they are all taken. A watch must be removed
+// before it goes.
+bool WatchPaint(Device& d, PaintWatch& watch);
+void UnwatchPaint(Device& d, PaintWatch& watch);
+
 // Direct pixel access in surface coordinates, for tests and the few raster tricks of the shell.
 // Pixels off the surface read as black.
 Rgb GetPixel(Device& d, int32_t x, int32_t y);
@@ -193,6 +208,8 @@ struct Box {
 };
 // The surface, or with clipping on the surface cut to the viewport.
 Box PaintArea(Device& d, bool viewportClip);
+// Tells the host and the watches that the pixels of the box changed; the box is cut to the surface.
+void ReportChange(Device& d, const Box& changed);
 // Paints box within area with colour in the given style (nothing for FillStyle::None).
 void PaintFill(Device& d, const Box& box, const Box& area, FillStyle style, Rgb colour);
 }  // namespace device_detail

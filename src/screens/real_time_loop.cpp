@@ -18,17 +18,21 @@
 #include "simulation/simulation_driver.h"
 #include "ui/app_context.h"
 #include "ui/dialogs.h"
+#include "ui/kept_field.h"
 #include "ui/run_messages.h"
 #include "ui/time_of_day.h"
 
 namespace tavo {
 
 struct RealTimeDrawing {
-  explicit RealTimeDrawing(Device& d) : sink(d) { layer.screen = &sink; }
+  explicit RealTimeDrawing(Device& d) : sink(d), status(d), late(d) { layer.screen = &sink; }
   ScreenPlotSink sink;
   PlotLayer layer;
   TimePlot plot;
   ScriptPieceLines lines;  // filled by every segment and thrown away: nothing is recorded
+  // The status line changes every tenth of a time unit, the late field seldom; both are written in
+  // every step.
+  KeptField status, late;
 };
 
 RealTimeRun::RealTimeRun() = default;
@@ -37,10 +41,12 @@ RealTimeRun::~RealTimeRun() = default;
 namespace {
 
 constexpr int kKeyboardDataPort = 96;
-// The wait sleeps in the host until this long before the deadline and waits out the rest in short
-// naps without repainting: a host's sleep may overshoot by most of a millisecond.
-constexpr long double kSpinMargin = 0.001L;
+// The wait sleeps in the host, waking for events, until this long before the deadline: such a
+// sleep may overshoot by most of a millisecond. The rest is one sleep to the very millisecond at
+// which the deadline is read as passed.
+constexpr long double kLastStretch = 0.001L;
 constexpr uint32_t kLongestSleepMs = 50;
+constexpr int64_t kDayMs = 86400000;
 constexpr const char* kLateText = "AD-Zeitpunkt verpa\xDFt";
 
 void SetWindowFrame(App& app, RealTimeRun& run) {
@@ -187,7 +193,7 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   RealTimePlot(app, run, false, static_cast<float>(sim.SimTime));
   KeptSettings keptText(d, KeptSettings::Text);
   SetTextJustify(d, 0, 2);
-  WriteField(app, 30, MaxY(d) - TextHeight(d, "Z") - 2, RealTimeStatusText(sim.SimTime));
+  run.drawing->status.write(app, 30, MaxY(d) - TextHeight(d, "Z") - 2, RealTimeStatusText(sim.SimTime));
   // The next step reads and writes the converters when the sampling interval has passed.
   if (TimerExpired(run.sampleTimer, TimeOfDay(d))) {
     AdvanceTimer(run.sampleTimer, g.SampleInterval);
@@ -198,10 +204,10 @@ bool RealTimeCycle(App& app, RealTimeRun& run) {
   // The step's deadline; one already passed is reported as late.
   AdvanceTimer(run.stepTimer, g.IterationInterval);
   if (TimerExpired(run.stepTimer, TimeOfDay(d))) {
-    WriteField(app, 100, 2, kLateText);
+    run.drawing->late.write(app, 100, 2, kLateText);
     ++run.lateSteps;
   } else {
-    WriteField(app, 100, 2, run.lateBlanks);
+    run.drawing->late.write(app, 100, 2, run.lateBlanks);
   }
   // The time of one cycle, shown once.
   if (run.measurementPending) {
@@ -226,12 +232,13 @@ RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
       if (late > run.worstLateness) run.worstLateness = late;
       break;
     }
-    const long double left = TimerRemaining(run.stepTimer, now);
-    if (left > kSpinMargin) {
-      const long double sleep = std::floor((left - kSpinMargin) * 1000.0L);
+    const long double sleep = std::floor((TimerRemaining(run.stepTimer, now) - kLastStretch) * 1000.0L);
+    if (sleep >= 1) {
       d.host->waitForEvents(sleep > kLongestSleepMs ? kLongestSleepMs : static_cast<uint32_t>(sleep));
     } else {
-      d.host->waitForEvents(0);
+      const int64_t ahead = MillisecondsToExpiry(run.stepTimer, now);
+      const int64_t due = (std::llround(now * 1000.0L) + ahead) % kDayMs;
+      d.host->waitForTimeOfDay(static_cast<int32_t>(due), static_cast<uint32_t>(ahead));
     }
   }
   // The first wait's end starts the measurement of one cycle.

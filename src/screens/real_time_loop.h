@@ -19,8 +19,9 @@
 //   - the configured palette entries of colours 0 and 15 put back
 // The caller redraws the diagram at once: no end time, no closing click.
 //
-// The wait sleeps through the host until shortly before the deadline and spins for the rest,
-// processing events all the time, so that a step starts on time without holding a core.
+// The wait sleeps through the host, waking for events, until shortly before the deadline, then
+// sleeps to the very millisecond at which the deadline is read as passed (the host shows what was
+// drawn before that sleep), so that a step starts on time without holding a core.
 #pragma once
 
 #include <cstdint>

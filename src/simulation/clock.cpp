@@ -1,5 +1,7 @@
 #include "simulation/clock.h"
 
+#include <cmath>
+
 namespace tavo {
 
 long double SecondsOfDay(int hour, int minute, int second, int milliseconds) {
@@ -34,6 +36,31 @@ bool TimerExpired(ClockTimer& timer, long double now) {
 long double TimerRemaining(const ClockTimer& timer, long double now) {
   const bool sameDay = timer.sameDay || now < timer.previousDeadline;
   return sameDay ? timer.deadline - now : timer.deadline + 86400.0L - now;
+}
+
+namespace {
+
+constexpr int64_t kDayMs = 86400000;
+
+// Whether the timer has expired at the reading `ms` milliseconds after midnight, as TimerExpired
+// would find it then; the timer is left as it is.
+bool ExpiredAt(ClockTimer timer, int64_t ms) {
+  return TimerExpired(timer, SecondsOfDay(0, 0, 0, static_cast<int>(((ms % kDayMs) + kDayMs) % kDayMs)));
+}
+
+}  // namespace
+
+int64_t MillisecondsToExpiry(const ClockTimer& timer, long double now) {
+  ClockTimer t = timer;
+  if (TimerExpired(t, now)) return 0;
+  const int64_t nowMs = std::llround(now * 1000.0L);
+  // The remaining time rounded up gives the reading within a millisecond of the one sought; the
+  // deadline's own rounding decides which side of it.
+  int64_t k = static_cast<int64_t>(std::ceil(TimerRemaining(timer, now) * 1000.0L));
+  if (k < 1) k = 1;
+  while (k > 1 && ExpiredAt(timer, nowMs + k - 1)) --k;
+  for (int tries = 0; tries < 4 && !ExpiredAt(timer, nowMs + k); ++tries) ++k;
+  return k;
 }
 
 }  // namespace tavo

@@ -2,6 +2,8 @@
 // of the host's local clock, read by the caller.
 #pragma once
 
+#include <cstdint>
+
 namespace tavo {
 
 struct ClockTimer {
@@ -18,5 +20,9 @@ bool TimerExpired(ClockTimer& timer, long double now);
 // Seconds from now until TimerExpired would first be true; 0 or less when it is already. Changes
 // nothing in the timer.
 long double TimerRemaining(const ClockTimer& timer, long double now);
+// Whole milliseconds from now, a reading of the time of day in whole milliseconds, to the first
+// later reading at which TimerExpired would be true; 0 when it is already. Lets a wait sleep until
+// exactly that reading.
+int64_t MillisecondsToExpiry(const ClockTimer& timer, long double now);
 
 }  // namespace tavo

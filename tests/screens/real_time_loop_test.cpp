@@ -321,5 +321,49 @@ TEST_F(RealTimeLoopTest, CommandRunsInRealTimeAndGivesTheDiagramBack) {
   EXPECT_EQ(screen().copy(inside), before);
 }
 
+// The last stretch of each wait is one sleep without events, short, to the very millisecond at
+// which the deadline is first read as passed: the step starts neither early nor a millisecond
+// late, also across midnight; the wait before it wakes for events.
+TEST_F(RealTimeLoopTest, TheLastStretchSleepsToTheFirstMillisecondPastTheDeadline) {
+  struct Case {
+    ClockTime start;
+    double dt;
+  } cases[] = {
+      {{12, 0, 0, 0}, 0.1},
+      {{12, 0, 0, 7}, 0.05},
+      {{12, 0, 0, 0}, 1.0},
+      {{23, 59, 59, 820}, 0.1},
+      {{9, 30, 0, 0}, 0.0237},
+  };
+  rampToDa();
+  begin(2, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    host.runDayClock(c.start);
+    g().IterationInterval = c.dt;
+    RealTimeRun run;
+    BeginRealTime(*app, run);
+    for (int k = 1; k <= 6; ++k) {
+      ASSERT_TRUE(RealTimeCycle(*app, run));
+      const size_t sleeps = host.timeOfDayWaits.size();
+      const long calls = host.processEventsCalls;
+      ASSERT_EQ(RealTimeWait(*app, run), RealTimeStop::None);
+      ASSERT_EQ(host.timeOfDayWaits.size(), sleeps + 1);
+      const ScriptedHost::TimeOfDayWait sleep = host.timeOfDayWaits.back();
+      EXPECT_LE(sleep.longest, 2u);
+      const long double now = TimeOfDay(app->dev);
+      const ClockTime t = host.timeOfDay();
+      EXPECT_EQ(sleep.due, ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.milliseconds);
+      ClockTimer at = run.stepTimer, before = run.stepTimer;
+      EXPECT_TRUE(TimerExpired(at, now));
+      EXPECT_FALSE(TimerExpired(before, now < 0.0005L ? 86399.999L : now - 0.001L));
+      // The waits before the last stretch last a millisecond each on this host: one per
+      // millisecond of the step, not a spin.
+      EXPECT_LE(host.processEventsCalls - calls, static_cast<long>(c.dt * 1000) + 2);
+    }
+    EXPECT_EQ(run.lateSteps, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tavo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tavo {
 namespace {
 
@@ -85,6 +87,46 @@ TEST_F(ClockTest, RemainingTimeAgreesWithExpiryAcrossMidnight) {
     EXPECT_NEAR(double(left), double(c.remaining), 1e-9) << double(c.at);
     EXPECT_EQ(TimerExpired(t, now), left <= 0) << double(c.at);
   }
+}
+
+// A wait sleeps the milliseconds MillisecondsToExpiry gives: the reading then must be the first
+// at which the timer has expired, neither one before (a wake too early) nor one after (a step
+// started late), for deadlines on the millisecond grid and off it (steps that are no whole number
+// of milliseconds in binary), with the clock on the old day and after midnight.
+TEST_F(ClockTest, MillisecondsToExpiryLeadToTheFirstReadingPastTheDeadline) {
+  auto reading = [](int64_t ms) {
+    ms = (ms % 86400000 + 86400000) % 86400000;
+    return SecondsOfDay(0, 0, 0, static_cast<int>(ms));
+  };
+  std::mt19937 random(12345);
+  const long double steps[] = {0.001L, 0.0015L, 0.01L, 0.1L, 0.5L, 1.0L, 0.0007L};
+  std::uniform_int_distribution<int64_t> startMs(0, 86400000 - 1), nearMidnight(86400000 - 3000, 86400000 - 1);
+  int offGrid = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int64_t start = trial % 2 ? startMs(random) : nearMidnight(random);
+    const long double dt = steps[trial % 7];
+    ClockTimer t;
+    StartTimer(t, reading(start));
+    const int advances = 1 + int(random() % 2000);
+    for (int i = 0; i < advances; ++i) AdvanceTimer(t, dt);
+    // Readings from the start to somewhat past the deadline, some of them after midnight.
+    const int64_t span = static_cast<int64_t>(dt * advances * 1000.0L) + 3;
+    for (int64_t nowMs : {start, start + span / 3, start + span - 4, start + span - 2, start + span + 2}) {
+      ClockTimer probe = t;
+      const long double now = reading(nowMs);
+      const int64_t k = MillisecondsToExpiry(t, now);
+      ClockTimer at = t, before = t;
+      ASSERT_TRUE(TimerExpired(at, reading(nowMs + k))) << trial << " " << nowMs;
+      if (k > 0) {
+        ASSERT_FALSE(TimerExpired(before, reading(nowMs + k - 1))) << trial << " " << nowMs;
+      } else {
+        ASSERT_TRUE(TimerExpired(probe, now));
+      }
+      if (k > 0 && TimerRemaining(t, now) * 1000.0L < static_cast<long double>(k)) ++offGrid;
+    }
+  }
+  // Some deadlines lay a hair past their millisecond: the wait then sleeps into the next one.
+  EXPECT_GT(offGrid, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/scripted_host.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <filesystem>
 
@@ -145,6 +147,18 @@ ClockTime ScriptedHost::timeOfDay() {
   const int64_t startMs = ((time.hour * 60LL + time.minute) * 60LL + time.second) * 1000LL + time.milliseconds;
   const int64_t ms = (startMs + uint32_t(clock_ - dayClockBase_)) % kDayMs;
   return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+}
+
+void ScriptedHost::waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
+  processEvents();
+  timeOfDayWaits.push_back({millisecondOfDay, longestMs});
+  if (!dayClockRuns_) return;
+  constexpr int64_t kDayMs = 86400000;
+  const ClockTime t = timeOfDay();
+  const int64_t nowMs = ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.milliseconds;
+  const int64_t ahead = ((millisecondOfDay - nowMs) % kDayMs + kDayMs) % kDayMs;
+  if (ahead == 0 || ahead > kDayMs / 2) return;
+  clock_ += static_cast<uint32_t>(std::min<int64_t>(ahead, longestMs));
 }
 
 void ScriptedHost::processEvents() {

@@ -110,6 +110,14 @@ class ScriptedHost : public NullHost {
 
   // Host.
   void processEvents() override;
+  // Handles the events as processEvents does, then moves the virtual clock on to the time of day
+  // asked for, when that lies ahead within longestMs.
+  void waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) override;
+  struct TimeOfDayWait {
+    int32_t due;
+    uint32_t longest;
+  };
+  std::vector<TimeOfDayWait> timeOfDayWaits;
   uint32_t tickCount() override { return clock_; }
   ClockTime timeOfDay() override;
   void showErrorWindow(const std::string& caption, const std::string& message, int x, int y) override;

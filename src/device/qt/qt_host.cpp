@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTime>
 
 #include <chrono>
 #include <cstdio>
@@ -16,12 +15,19 @@
 #include "device/input_state.h"
 #include "device/qt/main_window.h"
 #include "device/text_codec.h"
+#include "device/wall_clock.h"
 
 namespace tavo {
 
 namespace {
 constexpr int kIdleSleepMs = 100;
 constexpr int kLastStretchNapUs = 100;
+// The window shows changes at most this often, about the screen's rate.
+constexpr qint64 kScreenIntervalMs = 15;
+// While a paced loop waits through waitForTimeOfDay at least this often, the drawing between its
+// waits leaves the events and the repaints to them, but handles the events itself after this long.
+constexpr qint64 kPacedLoopMs = 20;
+constexpr qint64 kPacedEventsMs = 5;
 }  // namespace
 
 QtHost::QtHost(Tfrm_tavoDOS& window, Ttv_popwin& errorWindow, QStringList arguments)
@@ -47,11 +53,14 @@ InputSnapshot Snapshot(const InputState* in) {
 
 void QtHost::processEvents() {
   qint64 now = clock_.elapsed();
+  // The paced loop's wait comes within a millisecond or so and shows what was drawn right after
+  // the work; repainting or handling events in the middle of the work would only delay it.
+  if (now - pacedAt_ < kPacedLoopMs && now - eventsAt_ < kPacedEventsMs) return;
   bool painted = painted_;
   painted_ = false;
   pendingRepaint_ = pendingRepaint_ || painted;
   // Repaint the window at screen rate, not at every primitive.
-  if (pendingRepaint_ && now - lastRepaint_ >= 15) {
+  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) {
     showChanges();
     lastRepaint_ = now;
     pendingRepaint_ = false;
@@ -59,6 +68,7 @@ void QtHost::processEvents() {
   showPendingLabels(true);
   InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  eventsAt_ = now;
   // The program waits in polling loops. While it neither paints nor gets input it is waiting: the
   // host then sleeps until the next event, or 100 ms at most (the program's delays and paced
   // waits sleep through waitForEvents, which keeps their time); a click or a key ends the wait at
@@ -94,6 +104,7 @@ void QtHost::waitForEvents(uint32_t maxMilliseconds) {
     pendingRepaint_ = false;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  eventsAt_ = now;
   if (maxMilliseconds == 0) {
     // A nap far below a step's length keeps the last stretch from spinning a whole core.
     std::this_thread::sleep_for(std::chrono::microseconds(kLastStretchNapUs));
@@ -106,12 +117,29 @@ void QtHost::waitForEvents(uint32_t maxMilliseconds) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void QtHost::waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
+  idleRounds_ = 0;
+  const qint64 now = clock_.elapsed();
+  pacedAt_ = now;
+  pendingRepaint_ = pendingRepaint_ || painted_;
+  painted_ = false;
+  // Called right after the loop's work: what it drew is shown now, at screen rate, and the
+  // repaint takes its time from the sleep, not from the next step.
+  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) {
+    showChanges();
+    lastRepaint_ = now;
+    pendingRepaint_ = false;
+  }
+  showPendingLabels(true);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  eventsAt_ = now;
+  SleepUntilWallTimeOfDay(millisecondOfDay, longestMs);
+}
+
 uint32_t QtHost::tickCount() { return static_cast<uint32_t>(clock_.elapsed()); }
 
-ClockTime QtHost::timeOfDay() {
-  QTime t = QTime::currentTime();
-  return {t.hour(), t.minute(), t.second(), t.msec()};
-}
+// The clock waitForTimeOfDay sleeps on.
+ClockTime QtHost::timeOfDay() { return WallTimeOfDay(); }
 
 QImage& QtHost::surface() { return window_.Image_tavo->image; }
 
@@ -207,7 +235,7 @@ void QtHost::setLabel(PanelLabel label, const std::string& text) {
   // latest with the next repaint of the window.
   LabelText& l = labels_[static_cast<size_t>(label)];
   const qint64 now = clock_.elapsed();
-  if (l.pending || now - l.shownAt < 15) {
+  if (l.pending || now - l.shownAt < kScreenIntervalMs) {
     l.text = text;
     l.pending = true;
     return;
@@ -220,7 +248,7 @@ void QtHost::showPendingLabels(bool due) {
   const qint64 now = clock_.elapsed();
   for (size_t i = 0; i < labels_.size(); ++i) {
     LabelText& l = labels_[i];
-    if (!l.pending || (due && now - l.shownAt < 15)) continue;
+    if (!l.pending || (due && now - l.shownAt < kScreenIntervalMs)) continue;
     l.pending = false;
     l.shownAt = now;
     window_.PN_CRT->label(static_cast<PanelLabel>(i))->setText(FromCp1252(l.text));

@@ -28,6 +28,7 @@ class QtHost : public Host, public SettingsPanel {
 
   void processEvents() override;
   void waitForEvents(uint32_t maxMilliseconds) override;
+  void waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) override;
   uint32_t tickCount() override;
   ClockTime timeOfDay() override;
   QImage& surface() override;
@@ -67,6 +68,8 @@ class QtHost : public Host, public SettingsPanel {
   TtAvo_paramEin* paramWindow_ = nullptr;
   QElapsedTimer clock_;
   qint64 lastRepaint_ = 0;
+  qint64 pacedAt_ = -1000000;  // the last waitForTimeOfDay
+  qint64 eventsAt_ = -1000000; // the last time the window's events were handled
   bool painted_ = false;
   bool pendingRepaint_ = false;
   int idleRounds_ = 0;

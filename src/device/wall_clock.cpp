@@ -1,0 +1,55 @@
+#include "device/wall_clock.h"
+
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tavo {
+
+namespace {
+
+constexpr int64_t kDayMs = 86400000;
+// A sleep may end this much after its time; the default is 50 microseconds.
+constexpr unsigned long kSleepSlackNs = 1000;
+
+struct WallReading {
+  timespec real{};
+  int64_t millisecondOfDay = 0;
+};
+
+WallReading ReadWallClock() {
+  WallReading r;
+  clock_gettime(CLOCK_REALTIME, &r.real);
+  std::tm local{};
+  const std::time_t seconds = r.real.tv_sec;
+  localtime_r(&seconds, &local);
+  r.millisecondOfDay = ((local.tm_hour * 60LL + local.tm_min) * 60LL + local.tm_sec) * 1000LL + r.real.tv_nsec / 1000000;
+  return r;
+}
+
+}  // namespace
+
+ClockTime WallTimeOfDay() {
+  const int64_t ms = ReadWallClock().millisecondOfDay;
+  return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+}
+
+void SleepUntilWallTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
+  const WallReading now = ReadWallClock();
+  // The target lies ahead within half a day; further back it is tomorrow's, and a leap second
+  // (a reading of 23:59:60) only makes the sleep end a little early.
+  int64_t ahead = ((int64_t(millisecondOfDay) - now.millisecondOfDay) % kDayMs + kDayMs) % kDayMs;
+  if (ahead == 0 || ahead > kDayMs / 2) return;
+  if (ahead > int64_t(longestMs)) ahead = longestMs;
+  // From the start of the millisecond read now, on the clock the reading came from.
+  const int64_t wakeNs = int64_t(now.real.tv_nsec) / 1000000 * 1000000 + ahead * 1000000;
+  timespec wake{now.real.tv_sec + wakeNs / 1000000000, long(wakeNs % 1000000000)};
+  const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  prctl(PR_SET_TIMERSLACK, kSleepSlackNs, 0, 0, 0);
+  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+  }
+  if (slack > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+}
+
+}  // namespace tavo
