@@ -3,8 +3,11 @@
 // surface's point solver over a grid of a small loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "diagram/diagram_model.h"
 #include "diagram/dwk_file.h"
@@ -133,6 +136,23 @@ void BM_SweepValuesOnlySmallLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepValuesOnlySmallLoop)->Unit(benchmark::kMicrosecond);
 
+// The same 5001 values through the batch entry, in the sweep's batches of 64 points.
+void BM_SweepValuesBatchedSmallLoop(benchmark::State& state) {
+  auto model = SmallLoop();
+  if (!model) return state.SkipWithError("model not built");
+  auto storage = std::make_unique<SweepStorage>();
+  std::vector<long double> omegas(5001);
+  std::vector<ComplexValue> values(omegas.size());
+  for (size_t k = 0; k < omegas.size(); ++k) omegas[k] = 0.01L + static_cast<long double>(k) * 0.01L;
+  for (auto _ : state) {
+    for (size_t k = 0; k < omegas.size(); k += 64)
+      SweepValues(*model, *storage, omegas.data() + k, values.data() + k,
+                  static_cast<int32_t>(std::min<size_t>(64, omegas.size() - k)));
+    benchmark::DoNotOptimize(values[2500].re);
+  }
+}
+BENCHMARK(BM_SweepValuesBatchedSmallLoop)->Unit(benchmark::kMicrosecond);
+
 void BM_SweepLargestModel(benchmark::State& state) {
   auto model = LargestChain();
   if (!model || model->BlockCount != 60) return state.SkipWithError("model not built");
@@ -165,6 +185,28 @@ void BM_SurfacePointsSmallLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * n);
 }
 BENCHMARK(BM_SurfacePointsSmallLoop)->Unit(benchmark::kMicrosecond);
+
+// The same points a row at a time through the batch entry, as the grid takes them.
+void BM_SurfacePointsBatchedSmallLoop(benchmark::State& state) {
+  const FrequencyModel model = PiLoopWithTwoLags();
+  auto storage = std::make_unique<PointSolverStorage>();
+  constexpr int32_t n = 100;
+  const long double twoPi = 6.2831855f;
+  std::array<long double, n> sigmas, omegas, heights;
+  std::array<ComplexValue, n> values;
+  for (int32_t j = 0; j < n; ++j) sigmas[static_cast<size_t>(j)] = twoPi * (-4.0L + 4.0L * j / (n - 1));
+  for (auto _ : state) {
+    long double sum = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      omegas.fill(twoPi * 4.0L * i / (n - 1));
+      SurfaceMagnitudes(model, *storage, sigmas.data(), omegas.data(), heights.data(), values.data(), n);
+      for (long double h : heights) sum += h;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_SurfacePointsBatchedSmallLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavo

@@ -333,8 +333,9 @@ bool AnyAxisPole(const PreparedModel& prepared, int32_t n, long double omega) {
   return false;
 }
 
-// The registers of a written-out program by entry (-1: none yet), the right sides' registers and
-// the entries each row may write, while the program is built.
+// The registers of a written-out program by entry (-1: none yet), the right sides' registers, the
+// entries each row may write and what each register holds while the program is built: whether an
+// earlier step may have written it, or else its starting constant.
 struct ProgramEntries {
   ProgramEntries(int32_t n, int32_t& registers)
       : reg(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(n), -1)),
@@ -344,34 +345,49 @@ struct ProgramEntries {
   std::vector<std::vector<int32_t>> reg;
   std::vector<int32_t> rhs;
   std::vector<uint64_t> written;
+  std::vector<int32_t> held;  // by register: kOperandZero, kOperandOne or the register itself
   int32_t& registers;
+  int32_t NewRegister(int32_t start) {
+    held.push_back(start == kOperandZero ? kOperandZero : kOperandOne);
+    return registers++;
+  }
   // The entry's register, given one on its first use.
   int32_t Entry(int32_t row, int32_t col) {
     int32_t& r = reg[static_cast<size_t>(row)][static_cast<size_t>(col)];
-    if (r < 0) r = registers++;
+    if (r < 0) r = NewRegister(kOperandZero);
     written[static_cast<size_t>(row)] |= uint64_t{1} << col;
     return r;
   }
+  // How a step reads register r: its constant while no step before may have written it.
+  int32_t Operand(int32_t r) const { return held[static_cast<size_t>(r)]; }
+  void Writes(int32_t r) { held[static_cast<size_t>(r)] = r; }
 };
 
-// The rows as BuildPreparedRow writes them: the registers set to 1, the terms in order, and for
-// each row with sources onTransfer(block, diagonal register, value register).
-template <typename Program, typename OnTransfer>
-void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& e, Program& p, OnTransfer onTransfer) {
+// The rows as BuildPreparedRow writes them: the registers set to 1 and, for each row with sources,
+// its block and its terms in order.
+template <typename Program>
+void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& e, Program& p, bool polesRewrite) {
   for (int32_t i = 0; i < n; ++i) {
     const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
     const int32_t diagonal = e.Entry(i, i);
+    e.held[static_cast<size_t>(diagonal)] = kOperandOne;
     p.ones.push_back(diagonal);
-    const int32_t rhs = e.rhs[static_cast<size_t>(i)] = p.registers++;
-    if (b.Code == CodeInput) {
+    const bool input = b.Code == CodeInput;
+    const int32_t rhs = e.rhs[static_cast<size_t>(i)] = e.NewRegister(input ? kOperandOne : kOperandZero);
+    if (input) {
       p.ones.push_back(rhs);
       continue;
     }
     if (b.TermCount == 0) continue;
-    const int32_t value = p.registers++;
-    onTransfer(i, diagonal, value);
-    for (int32_t k = 0; k < b.TermCount; ++k)
-      p.terms.push_back({e.Entry(i, b.Column[static_cast<size_t>(k)]), value, b.Subtracted[static_cast<size_t>(k)]});
+    if (polesRewrite) e.Writes(diagonal);
+    ProgramRow row{i, diagonal, static_cast<int32_t>(p.terms.size()), 0};
+    for (int32_t k = 0; k < b.TermCount; ++k) {
+      const int32_t r = e.Entry(i, b.Column[static_cast<size_t>(k)]);
+      p.terms.push_back({r, e.Operand(r), b.Subtracted[static_cast<size_t>(k)]});
+      e.Writes(r);
+    }
+    row.termsEnd = static_cast<int32_t>(p.terms.size());
+    p.rows.push_back(row);
   }
 }
 
@@ -382,27 +398,34 @@ void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& 
 void BuildSweepProgram(const PreparedModel& prepared, int32_t n, SweepProgram& p) {
   p = SweepProgram{};
   ProgramEntries e(n, p.registers);
-  BuildProgramRows(prepared, n, e, p, [&](int32_t i, int32_t, int32_t value) { p.transfers.emplace_back(i, value); });
+  BuildProgramRows(prepared, n, e, p, false);
   const auto& reg = e.reg;
   const auto& rhs = e.rhs;
   const auto& written = e.written;
-  const auto entry = [&](int32_t row, int32_t col) { return e.Entry(row, col); };
   for (int32_t v = 0; v + 1 < n; ++v) {
     for (int32_t w = v + 1; w < n; ++w) {
       if (!(written[static_cast<size_t>(w)] >> v & 1)) continue;
-      SweepProgram::Pair pair{reg[static_cast<size_t>(w)][static_cast<size_t>(v)],
-                              reg[static_cast<size_t>(v)][static_cast<size_t>(v)], rhs[static_cast<size_t>(w)],
-                              rhs[static_cast<size_t>(v)], static_cast<int32_t>(p.columns.size()), 0};
+      const int32_t target = rhs[static_cast<size_t>(w)];
+      SweepProgram::Pair pair{e.Operand(reg[static_cast<size_t>(w)][static_cast<size_t>(v)]),
+                              e.Operand(reg[static_cast<size_t>(v)][static_cast<size_t>(v)]),
+                              target,
+                              e.Operand(target),
+                              e.Operand(rhs[static_cast<size_t>(v)]),
+                              static_cast<int32_t>(p.columns.size()),
+                              0};
       for (uint64_t bits = written[static_cast<size_t>(v)] & (~uint64_t{0} << v << 1); bits != 0; bits &= bits - 1) {
         const int32_t c = __builtin_ctzll(bits);
-        p.columns.emplace_back(entry(w, c), reg[static_cast<size_t>(v)][static_cast<size_t>(c)]);
+        const int32_t t = e.Entry(w, c);
+        p.columns.push_back({t, e.Operand(t), e.Operand(reg[static_cast<size_t>(v)][static_cast<size_t>(c)])});
       }
+      for (size_t k = static_cast<size_t>(pair.columnsBegin); k < p.columns.size(); ++k) e.Writes(p.columns[k].reg);
+      e.Writes(target);
       pair.columnsEnd = static_cast<int32_t>(p.columns.size());
       p.pairs.push_back(pair);
     }
   }
-  p.last = reg[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)];
-  p.lastRhs = rhs[static_cast<size_t>(n - 1)];
+  p.last = e.Operand(reg[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)]);
+  p.lastRhs = e.Operand(rhs[static_cast<size_t>(n - 1)]);
   p.generation = prepared.Generation;
 }
 
@@ -443,41 +466,115 @@ ComplexValue SweepValueStepwise(const FrequencyModel& model, SweepStorage& s, lo
          s.r[static_cast<size_t>(n - 1)];
 }
 
+namespace {
+
+// The value of an operand in lane l: a register, or the constant it stands for (fldz and fld1,
+// no load).
+inline ComplexValue OperandValue(const ComplexValue* reg, int32_t operand, int32_t lanes, int32_t l) {
+  if (operand >= 0) return reg[operand * lanes + l];
+  if (operand == kOperandZero) return ComplexValue{0, 0};
+  return ComplexValue{1, 0};
+}
+
+// The program for the prepared model, rebuilt when the preparation changed; its registers hold
+// kSweepLanes values each, so that one point and a batch share them.
+void SyncSweepProgram(SweepStorage& s, int32_t n) {
+  SweepProgram& p = s.program;
+  if (p.generation == s.prepared.Generation) return;
+  BuildSweepProgram(s.prepared, n, p);
+  s.registers.assign(static_cast<size_t>(p.registers) * kSweepLanes, ComplexValue{});
+}
+
+// Replays p for lanes omegas at once, registers laid out [register][lane]. Each lane does exactly
+// the operations of a single point in their order, so the lanes' chains overlap in the core while
+// the bits stay those of one point. Returns the lanes whose factor was not finite: their values are
+// left to the stepwise path. Flattened so that the formulas need no call with 80-bit arguments.
+template <int32_t lanes>
+[[gnu::flatten]] uint32_t RunSweepProgram(const SweepProgram& p, const PreparedModel& prepared, ComplexValue* reg,
+                                          const long double* omegas, ComplexValue* out) {
+  // All-zero bytes are +0 in the 80-bit format; integer stores are much cheaper than x87 ones.
+  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
+  static const ComplexValue kOne{1, 0};
+  for (int32_t r : p.ones)
+    for (int32_t l = 0; l < lanes; ++l) std::memcpy(static_cast<void*>(&reg[r * lanes + l]), &kOne, sizeof kOne);
+  const ProgramTerm* terms = p.terms.data();
+  for (const ProgramRow& row : p.rows) {
+    const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(row.block)];
+    for (int32_t l = 0; l < lanes; ++l) {
+      const ComplexValue g = PreparedAxisTransfer(b, omegas[l]);
+      for (int32_t k = row.termsBegin; k < row.termsEnd; ++k) {
+        const ProgramTerm& t = terms[k];
+        const ComplexValue e = OperandValue(reg, t.before, lanes, l);
+        reg[t.reg * lanes + l] = t.subtract ? e - g : e + g;
+      }
+    }
+  }
+  const ProgramUpdate* columns = p.columns.data();
+  uint32_t failed = 0;
+  for (const SweepProgram::Pair& pair : p.pairs) {
+    for (int32_t l = 0; l < lanes; ++l) {
+      if (failed >> l & 1) continue;
+      const ComplexValue e = OperandValue(reg, pair.entry, lanes, l);
+      if (IsZero(e)) continue;
+      const ComplexValue pivotEntry = OperandValue(reg, pair.pivot, lanes, l);
+      const ComplexValue f = Quotient(e, ComplexValue{-pivotEntry.re, -pivotEntry.im});
+      // A factor that is not finite writes out whole rows: the stepwise path does that.
+      if (!IsDefined(f)) {
+        failed |= 1u << l;
+        continue;
+      }
+      for (int32_t c = pair.columnsBegin; c < pair.columnsEnd; ++c) {
+        const ProgramUpdate& u = columns[c];
+        reg[u.reg * lanes + l] = f * OperandValue(reg, u.source, lanes, l) + OperandValue(reg, u.before, lanes, l);
+      }
+      reg[pair.rhs * lanes + l] =
+          f * OperandValue(reg, pair.rhsPivot, lanes, l) + OperandValue(reg, pair.rhsBefore, lanes, l);
+    }
+  }
+  for (int32_t l = 0; l < lanes; ++l)
+    if (!(failed >> l & 1))
+      out[l] = (ComplexValue{1, 0} / OperandValue(reg, p.last, lanes, l)) * OperandValue(reg, p.lastRhs, lanes, l);
+  return failed;
+}
+
+}  // namespace
+
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& s, long double omega) {
   const int32_t n = model.BlockCount;
   if (n < 1 || n > kMaxModelBlocks) return SweepValueStepwise(model, s, omega);
   PrepareModel(model, s.prepared);
   if (AnyAxisPole(s.prepared, n, omega)) return AxisLimitValue(model, s, omega);
-  SweepProgram& p = s.program;
-  if (p.generation != s.prepared.Generation) {
-    BuildSweepProgram(s.prepared, n, p);
-    s.registers.assign(static_cast<size_t>(p.registers), ComplexValue{});
-  }
-  ComplexValue* reg = s.registers.data();
-  // All-zero bytes are +0 in the 80-bit format; integer stores are much cheaper than x87 ones.
-  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * s.registers.size());
-  static const ComplexValue kOne{1, 0};
-  for (int32_t r : p.ones) std::memcpy(static_cast<void*>(&reg[r]), &kOne, sizeof kOne);
-  for (const auto& [block, r] : p.transfers) reg[r] = PreparedAxisTransfer(s.prepared.Blocks[static_cast<size_t>(block)], omega);
-  for (const SweepProgram::Term& t : p.terms) {
-    ComplexValue& e = reg[t.reg];
-    e = t.subtract ? e - reg[t.value] : e + reg[t.value];
-  }
-  const std::pair<int32_t, int32_t>* columns = p.columns.data();
-  for (const SweepProgram::Pair& pair : p.pairs) {
-    const ComplexValue e = reg[pair.entry];
-    if (IsZero(e)) continue;
-    const ComplexValue pivotEntry = reg[pair.pivot];
-    const ComplexValue f = Quotient(e, ComplexValue{-pivotEntry.re, -pivotEntry.im});
-    // A factor that is not finite writes out whole rows: the stepwise path does that.
-    if (!IsDefined(f)) return SweepValueStepwise(model, s, omega);
-    for (int32_t c = pair.columnsBegin; c < pair.columnsEnd; ++c) {
-      ComplexValue& t = reg[columns[c].first];
-      t = f * reg[columns[c].second] + t;
+  SyncSweepProgram(s, n);
+  ComplexValue g;
+  if (RunSweepProgram<1>(s.program, s.prepared, s.registers.data(), &omega, &g) != 0)
+    return SweepValueStepwise(model, s, omega);
+  return g;
+}
+
+void SweepValues(const FrequencyModel& model, SweepStorage& s, const long double* omegas, ComplexValue* out,
+                 int32_t count) {
+  const int32_t n = model.BlockCount;
+  int32_t k = 0;
+  if (n >= 1 && n <= kMaxModelBlocks) {
+    PrepareModel(model, s.prepared);
+    SyncSweepProgram(s, n);
+    for (; k + kSweepLanes <= count; k += kSweepLanes) {
+      bool pole = false;
+      for (int32_t l = 0; l < kSweepLanes; ++l) pole |= AnyAxisPole(s.prepared, n, omegas[k + l]);
+      // Poles are rare: their batch goes point by point.
+      if (pole) {
+        for (int32_t l = 0; l < kSweepLanes; ++l) out[k + l] = SweepValue(model, s, omegas[k + l]);
+        continue;
+      }
+      const uint32_t failed = RunSweepProgram<kSweepLanes>(s.program, s.prepared, s.registers.data(), omegas + k,
+                                                            out + k);
+      for (uint32_t bits = failed; bits != 0; bits &= bits - 1) {
+        const int32_t l = __builtin_ctz(bits);
+        out[k + l] = SweepValueStepwise(model, s, omegas[k + l]);
+      }
     }
-    reg[pair.rhsTarget] = f * reg[pair.rhsPivot] + reg[pair.rhsTarget];
   }
-  return (ComplexValue{1, 0} / reg[p.last]) * reg[p.lastRhs];
+  for (; k < count; ++k) out[k] = SweepValue(model, s, omegas[k]);
 }
 
 SolveStatus SolvePointStepwise(const FrequencyModel& model, PointSolverStorage& s, long double sigma,
@@ -564,8 +661,7 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
   p = PointProgram{};
   p.choices.assign(choices.begin(), choices.begin() + (n - 1));
   ProgramEntries e(n, p.registers);
-  BuildProgramRows(prepared, n, e, p,
-                   [&](int32_t i, int32_t diagonal, int32_t value) { p.transfers.push_back({i, diagonal, value}); });
+  BuildProgramRows(prepared, n, e, p, true);
   const auto& reg = e.reg;
   const auto& rhs = e.rhs;
   const auto& written = e.written;
@@ -581,13 +677,14 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
     for (int32_t w = v; w < n; ++w) {
       const int32_t row = rowOf[static_cast<size_t>(w)];
       physical.push_back(row);
-      p.candidates.push_back({entry(row, v), rhs[static_cast<size_t>(row)], 0, 0});
+      const int32_t r = rhs[static_cast<size_t>(row)];
+      p.candidates.push_back({e.Operand(entry(row, v)), r, e.Operand(r), 0, 0});
     }
     column.candidatesEnd = static_cast<int32_t>(p.candidates.size());
     std::swap(rowOf[static_cast<size_t>(v)], rowOf[static_cast<size_t>(chosen)]);
     const int32_t pivotRow = rowOf[static_cast<size_t>(v)];
-    column.pivot = reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(v)];
-    column.rhs = rhs[static_cast<size_t>(pivotRow)];
+    column.pivot = e.Operand(reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(v)]);
+    column.rhs = e.Operand(rhs[static_cast<size_t>(pivotRow)]);
     const uint64_t after = written[static_cast<size_t>(pivotRow)] & (~uint64_t{0} << v << 1);
     for (int32_t o = 0; o < n - v; ++o) {
       PointProgram::Candidate& candidate = p.candidates[static_cast<size_t>(column.candidatesBegin + o)];
@@ -595,96 +692,123 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
       if (o == chosen - v) continue;  // the pivot row
       for (uint64_t bits = after; bits != 0; bits &= bits - 1) {
         const int32_t c = __builtin_ctzll(bits);
-        p.columns.emplace_back(entry(physical[static_cast<size_t>(o)], c),
-                               reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)]);
+        const int32_t t = entry(physical[static_cast<size_t>(o)], c);
+        p.columns.push_back({t, e.Operand(t), e.Operand(reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)])});
       }
       candidate.columnsEnd = static_cast<int32_t>(p.columns.size());
     }
+    // The steps of one column write other rows than the pivot row they read.
+    for (int32_t o = 0; o < n - v; ++o) {
+      if (o == chosen - v) continue;
+      const PointProgram::Candidate& candidate = p.candidates[static_cast<size_t>(column.candidatesBegin + o)];
+      for (int32_t k = candidate.columnsBegin; k < candidate.columnsEnd; ++k) e.Writes(p.columns[static_cast<size_t>(k)].reg);
+      e.Writes(candidate.rhs);
+    }
     p.pivots.push_back(column);
   }
-  p.last = reg[static_cast<size_t>(rowOf[static_cast<size_t>(n - 1)])][static_cast<size_t>(n - 1)];
-  if (p.last < 0) p.last = entry(rowOf[static_cast<size_t>(n - 1)], n - 1);
-  p.lastRhs = rhs[static_cast<size_t>(rowOf[static_cast<size_t>(n - 1)])];
+  const int32_t lastRow = rowOf[static_cast<size_t>(n - 1)];
+  p.last = e.Operand(entry(lastRow, n - 1));
+  p.lastRhs = e.Operand(rhs[static_cast<size_t>(lastRow)]);
 }
 
-// Replays program p at the point; false where the point leaves p's choices, is singular before
-// the last column or meets a factor that is not finite, which the stepwise path then solves.
+// Replays program p at lanes points at once, registers laid out [register][lane], each lane with
+// exactly the single point's operations in their order. Returns the lanes that leave p's choices,
+// are singular before the last column or meet a factor that is not finite: the stepwise path
+// solves those. The others get their status and, where Solved, their value.
 // Flattened so that the block formulas need no call with their 80-bit arguments on the stack.
-[[gnu::flatten]] bool RunPointProgram(const PointProgram& p, PointSolverStorage& s, int32_t n, long double sigma,
-                                      long double omega, SolveStatus& status) {
+template <int32_t lanes>
+[[gnu::flatten]] uint32_t RunPointProgram(const PointProgram& p, PointSolverStorage& s, const long double* sigmas,
+                                          const long double* omegas, SolveStatus* status, ComplexValue* value) {
   ComplexValue* reg = s.registers.data();
   // All-zero bytes are +0 in the 80-bit format.
-  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers));
+  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
   static const ComplexValue kOne{1, 0};
-  for (int32_t r : p.ones) std::memcpy(static_cast<void*>(&reg[r]), &kOne, sizeof kOne);
-  for (const PointProgram::Transfer& t : p.transfers)
-    reg[t.value] = PreparedRowValue(s.prepared.Blocks[static_cast<size_t>(t.block)], sigma, omega, reg[t.diagonal]);
-  for (const PointProgram::Term& t : p.terms) {
-    ComplexValue& e = reg[t.reg];
-    e = t.subtract ? e - reg[t.value] : e + reg[t.value];
+  for (int32_t r : p.ones)
+    for (int32_t l = 0; l < lanes; ++l) std::memcpy(static_cast<void*>(&reg[r * lanes + l]), &kOne, sizeof kOne);
+  const ProgramTerm* terms = p.terms.data();
+  for (const ProgramRow& row : p.rows) {
+    const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(row.block)];
+    for (int32_t l = 0; l < lanes; ++l) {
+      const ComplexValue g = PreparedRowValue(b, sigmas[l], omegas[l], reg[row.diagonal * lanes + l]);
+      for (int32_t k = row.termsBegin; k < row.termsEnd; ++k) {
+        const ProgramTerm& t = terms[k];
+        const ComplexValue e = OperandValue(reg, t.before, lanes, l);
+        reg[t.reg * lanes + l] = t.subtract ? e - g : e + g;
+      }
+    }
   }
   const PointProgram::Candidate* candidates = p.candidates.data();
-  const std::pair<int32_t, int32_t>* columns = p.columns.data();
-  long double* squared = s.squared.data();
+  const ProgramUpdate* columns = p.columns.data();
+  std::array<long double, kMaxModelBlocks> squared;  // |M_wv|^2 of the rows of one column
+  uint32_t failed = 0;
   for (size_t v = 0; v < p.pivots.size(); ++v) {
     const PointProgram::Column& column = p.pivots[v];
     const int32_t count = column.candidatesEnd - column.candidatesBegin;
     const PointProgram::Candidate* rows = candidates + column.candidatesBegin;
-    int32_t best = 0;
-    long double bestSquared = squared[0] = SquaredMagnitude(reg[rows[0].entry]);
-    for (int32_t o = 1; o < count; ++o) {
-      const long double q = squared[o] = SquaredMagnitude(reg[rows[o].entry]);
-      if (q > bestSquared) {
-        best = o;
-        bestSquared = q;
+    const int32_t chosen = p.choices[v] - static_cast<int32_t>(v);
+    for (int32_t l = 0; l < lanes; ++l) {
+      if (failed >> l & 1) continue;
+      int32_t best = 0;
+      long double bestSquared = squared[0] = SquaredMagnitude(OperandValue(reg, rows[0].entry, lanes, l));
+      for (int32_t o = 1; o < count; ++o) {
+        const long double q = squared[static_cast<size_t>(o)] =
+            SquaredMagnitude(OperandValue(reg, rows[o].entry, lanes, l));
+        if (q > bestSquared) {
+          best = o;
+          bestSquared = q;
+        }
+      }
+      if (best != chosen || (best == 0 && std::sqrt(bestSquared) < kPivotFloor)) {
+        failed |= 1u << l;
+        continue;
+      }
+      const ComplexValue pivot = OperandValue(reg, column.pivot, lanes, l);
+      for (int32_t o = 0; o < count; ++o) {
+        if (o == best || !(squared[static_cast<size_t>(o)] > kSquaredFloor)) continue;
+        const PointProgram::Candidate& w = rows[o];
+        const ComplexValue q = Quotient(OperandValue(reg, w.entry, lanes, l), pivot);
+        const ComplexValue f{-q.re, -q.im};
+        if (!IsDefined(f)) {
+          failed |= 1u << l;
+          break;
+        }
+        for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
+          const ProgramUpdate& u = columns[c];
+          reg[u.reg * lanes + l] = OperandValue(reg, u.before, lanes, l) + f * OperandValue(reg, u.source, lanes, l);
+        }
+        reg[w.rhs * lanes + l] =
+            OperandValue(reg, w.rhsBefore, lanes, l) + f * OperandValue(reg, column.rhs, lanes, l);
       }
     }
-    if (best != p.choices[v] - static_cast<int32_t>(v)) return false;
-    if (best == 0 && std::sqrt(bestSquared) < kPivotFloor) return false;
-    const ComplexValue pivot = reg[column.pivot];
-    for (int32_t o = 0; o < count; ++o) {
-      if (o == best || !(squared[o] > kSquaredFloor)) continue;
-      const PointProgram::Candidate& w = rows[o];
-      const ComplexValue q = Quotient(reg[w.entry], pivot);
-      const ComplexValue f{-q.re, -q.im};
-      if (!IsDefined(f)) return false;
-      for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
-        ComplexValue& t = reg[columns[c].first];
-        t = t + f * reg[columns[c].second];
-      }
-      reg[w.rhs] = reg[w.rhs] + f * reg[column.rhs];
+  }
+  for (int32_t l = 0; l < lanes; ++l) {
+    if (failed >> l & 1) continue;
+    const ComplexValue lastEntry = OperandValue(reg, p.last, lanes, l);
+    if (SquaredMagnitude(lastEntry) < kSquaredFloor) {
+      status[l] = SolveStatus::Singular;
+      continue;
     }
+    value[l] = OperandValue(reg, p.lastRhs, lanes, l) / lastEntry;
+    status[l] = SolveStatus::Solved;
   }
-  const ComplexValue lastEntry = reg[p.last];
-  if (SquaredMagnitude(lastEntry) < kSquaredFloor) {
-    status = SolveStatus::Singular;
-    return true;
-  }
-  s.solution[static_cast<size_t>(n - 1)] = reg[p.lastRhs] / lastEntry;
-  status = SolveStatus::Solved;
-  return true;
+  return failed;
 }
 
 constexpr size_t kMaxPointPrograms = 16;
 
-}  // namespace
+// Drops the programs of an older preparation.
+void SyncPointPrograms(PointSolverStorage& s) {
+  if (s.programsGeneration == s.prepared.Generation) return;
+  s.programs.clear();
+  s.current = -1;
+  s.programsGeneration = s.prepared.Generation;
+}
 
-SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {
-  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
-  if (n < 2) return SolvePointStepwise(model, s, sigma, omega);
-  PrepareModel(model, s.prepared);
-  if (s.programsGeneration != s.prepared.Generation) {
-    s.programs.clear();
-    s.current = -1;
-    s.programsGeneration = s.prepared.Generation;
-    s.squared.assign(static_cast<size_t>(n), 0.0L);
-  }
-  SolveStatus status = SolveStatus::Solved;
-  if (s.current >= 0 && RunPointProgram(s.programs[static_cast<size_t>(s.current)], s, n, sigma, omega, status))
-    return s.status = status;
-  // Neighbouring points mostly exchange the same rows: the program for this point's choices serves
-  // the next ones.
-  status = SolvePointStepwise(model, s, sigma, omega);
+// The point step by step, then the program of its pivots made current (built if new): neighbouring
+// points mostly exchange the same rows, so it serves the next ones.
+SolveStatus SolvePointAndChooseProgram(const FrequencyModel& model, PointSolverStorage& s, int32_t n,
+                                       long double sigma, long double omega) {
+  const SolveStatus status = SolvePointStepwise(model, s, sigma, omega);
   if (status != SolveStatus::Solved) return status;
   const auto same = [&](const PointProgram& p) {
     return std::equal(p.choices.begin(), p.choices.end(), s.pivotRows.begin());
@@ -695,11 +819,73 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long 
   } else if (s.programs.size() < kMaxPointPrograms) {
     s.programs.emplace_back();
     BuildPointProgram(s.prepared, n, s.pivotRows, s.programs.back());
-    const size_t registers = static_cast<size_t>(s.programs.back().registers);
+    const size_t registers = static_cast<size_t>(s.programs.back().registers) * kPointLanes;
     if (s.registers.size() < registers) s.registers.resize(registers);
     s.current = static_cast<int32_t>(s.programs.size() - 1);
   }
   return status;
+}
+
+// SolvePoint once the model is prepared and the programs are in step with it; n >= 2.
+SolveStatus SolvePreparedPoint(const FrequencyModel& model, PointSolverStorage& s, int32_t n, long double sigma,
+                               long double omega) {
+  if (s.current >= 0) {
+    SolveStatus status = SolveStatus::Solved;
+    if (RunPointProgram<1>(s.programs[static_cast<size_t>(s.current)], s, &sigma, &omega, &status,
+                           &s.solution[static_cast<size_t>(n - 1)]) == 0)
+      return s.status = status;
+  }
+  return SolvePointAndChooseProgram(model, s, n, sigma, omega);
+}
+
+}  // namespace
+
+SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& s, long double sigma, long double omega) {
+  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
+  if (n < 2) return SolvePointStepwise(model, s, sigma, omega);
+  PrepareModel(model, s.prepared);
+  SyncPointPrograms(s);
+  return SolvePreparedPoint(model, s, n, sigma, omega);
+}
+
+void SolvePoints(const FrequencyModel& model, PointSolverStorage& s, const long double* sigmas,
+                 const long double* omegas, SolveStatus* statuses, ComplexValue* values, int32_t count) {
+  const int32_t n = std::min(model.BlockCount, kMaxModelBlocks);
+  const size_t last = static_cast<size_t>(std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1);
+  if (n < 2) {
+    for (int32_t k = 0; k < count; ++k) {
+      statuses[k] = SolvePoint(model, s, sigmas[k], omegas[k]);
+      values[k] = s.solution[last];
+    }
+    return;
+  }
+  PrepareModel(model, s.prepared);
+  SyncPointPrograms(s);
+  for (int32_t k = 0; k < count;) {
+    if (s.current < 0 || count - k < kPointLanes) {
+      statuses[k] = SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
+      values[k] = s.solution[last];
+      ++k;
+      continue;
+    }
+    const int32_t used = s.current;
+    std::array<SolveStatus, kPointLanes> status{};
+    std::array<ComplexValue, kPointLanes> value{};
+    const uint32_t failed = RunPointProgram<kPointLanes>(s.programs[static_cast<size_t>(used)], s, sigmas + k,
+                                                          omegas + k, status.data(), value.data());
+    // In order, as one point after the other: a singular point keeps the value before it.
+    for (int32_t l = 0; l < kPointLanes; ++l, ++k) {
+      if (failed >> l & 1) {
+        // The program that failed here need not be tried again; one chosen since may fit.
+        statuses[k] = s.current == used ? SolvePointAndChooseProgram(model, s, n, sigmas[k], omegas[k])
+                                        : SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
+      } else {
+        statuses[k] = s.status = status[static_cast<size_t>(l)];
+        if (statuses[k] == SolveStatus::Solved) s.solution[last] = value[static_cast<size_t>(l)];
+      }
+      values[k] = s.solution[last];
+    }
+  }
 }
 
 long double PointMagnitude(const FrequencyModel& model, PointEvaluation& e, long double sigma,

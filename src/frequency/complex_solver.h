@@ -76,10 +76,36 @@ struct PreparedModel {
 // Makes prepared match the model (BlockCount and Blocks[1..n]); a no-op when it already does.
 void PrepareModel(const FrequencyModel& model, PreparedModel& prepared);
 
+// Points the batch evaluations run side by side through one replay of a written-out program: the
+// chains of separate points overlap in the core, and the steps are read once for all of them. The
+// point solver's longer, branchier steps came out faster one point at a time on the machines
+// measured (the 80-bit loads and stores, not the chains, bound it there).
+constexpr int32_t kSweepLanes = 4;
+constexpr int32_t kPointLanes = 1;
+
 // ---------------------------------------------------------------------------------------------
 // Sweep evaluation
 
 struct PointSolverStorage;
+
+// Operands of the written-out programs: a register, or the constant an entry holds while nothing has
+// written it yet, which a point then need not load (an 80-bit load or store costs several cycles).
+constexpr int32_t kOperandZero = -1;
+constexpr int32_t kOperandOne = -2;
+
+// A row with sources: its block's value, worked out once, feeds the row's terms.
+struct ProgramRow {
+  int32_t block, diagonal;         // the diagonal register, which a block's pole may rewrite
+  int32_t termsBegin, termsEnd;    // into terms
+};
+struct ProgramTerm {
+  int32_t reg, before;  // reg := before - value (subtract) or before + value
+  bool subtract;
+};
+// reg := before + f * source, in the order each solver writes it.
+struct ProgramUpdate {
+  int32_t reg, before, source;
+};
 
 // The sweep's elimination written out for one model: every entry the rows and the elimination can
 // write gets a register, and the steps are a flat list over them, so a point runs no bookkeeping
@@ -88,19 +114,16 @@ struct SweepProgram {
   uint64_t generation = 0;  // of the preparation it was built from; 0: none
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
-  std::vector<std::pair<int32_t, int32_t>> transfers;  // (block, register): the values the rows use
-  struct Term {
-    int32_t reg, value;  // entry, block value
-    bool subtract;
-  };
-  std::vector<Term> terms;  // in the order the rows are built
+  std::vector<ProgramRow> rows;
+  std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Pair {
-    int32_t entry, pivot, rhsTarget, rhsPivot;  // M_wv, M_vv, r_w, r_v
-    int32_t columnsBegin, columnsEnd;           // into columns
+    int32_t entry, pivot;               // operands M_wv, M_vv
+    int32_t rhs, rhsBefore, rhsPivot;   // r_w := r_w + f * r_v
+    int32_t columnsBegin, columnsEnd;   // into columns
   };
   std::vector<Pair> pairs;  // (v, w) in the elimination's order
-  std::vector<std::pair<int32_t, int32_t>> columns;  // (M_w,c, M_v,c) for the columns after v
-  int32_t last = 0, lastRhs = 0;  // M_nn, r_n
+  std::vector<ProgramUpdate> columns;  // M_w,c := f * M_v,c + M_w,c for the columns after v
+  int32_t last = 0, lastRhs = 0;  // operands M_nn, r_n
 };
 
 struct SweepStorage {
@@ -111,7 +134,7 @@ struct SweepStorage {
   PreparedModel prepared;
   std::unique_ptr<PointSolverStorage> limit;  // made at the first point on a block's pole
   SweepProgram program;
-  std::vector<ComplexValue> registers;
+  std::vector<ComplexValue> registers;  // [register][lane], kSweepLanes values each
 };
 
 // G(j*omega) for omega > 0 (rad/s). Where a block's own denominator is zero (an I block with TI = 0)
@@ -119,6 +142,11 @@ struct SweepStorage {
 // pivot, a singular limit system or an overflow gives a value for which IsDefined is false; the
 // caller marks that point instead of using it.
 ComplexValue SweepValue(const FrequencyModel& model, SweepStorage& storage, long double omega);
+
+// out[k] = SweepValue(model, storage, omegas[k]) for k < count, the points taken kSweepLanes at a
+// time; the bits are those of SweepValue.
+void SweepValues(const FrequencyModel& model, SweepStorage& storage, const long double* omegas, ComplexValue* out,
+                 int32_t count);
 
 // The same value by the elimination over the written entries, step by step: the reference the
 // written-out program must match bit for bit, and its way out where a factor is not finite.
@@ -137,27 +165,21 @@ struct PointProgram {
   std::vector<int32_t> choices;  // the logical row taken as pivot in columns 0 .. n - 2
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
-  struct Transfer {
-    int32_t block, diagonal, value;
-  };
-  std::vector<Transfer> transfers;  // rows with sources: their diagonal and block value
-  struct Term {
-    int32_t reg, value;  // entry, block value
-    bool subtract;
-  };
-  std::vector<Term> terms;  // in the order the rows are built
+  std::vector<ProgramRow> rows;
+  std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Candidate {
-    int32_t entry, rhs;                // M_wv, r_w of the row at logical w before the exchange
+    int32_t entry;                     // operand M_wv of the row at logical w before the exchange
+    int32_t rhs, rhsBefore;            // its r_w
     int32_t columnsBegin, columnsEnd;  // into columns; empty for the pivot row
   };
   struct Column {
-    int32_t pivot, rhs;                      // M_vv, r_v after the exchange
+    int32_t pivot, rhs;                      // operands M_vv, r_v after the exchange
     int32_t candidatesBegin, candidatesEnd;  // into candidates: logical rows v .. n - 1
   };
   std::vector<Column> pivots;  // v = 0 .. n - 2
   std::vector<Candidate> candidates;
-  std::vector<std::pair<int32_t, int32_t>> columns;  // (M_w,c, M_v,c) for the columns after v
-  int32_t last = 0, lastRhs = 0;  // M_nn, r_n
+  std::vector<ProgramUpdate> columns;  // M_w,c := M_w,c + f * M_v,c for the columns after v
+  int32_t last = 0, lastRhs = 0;  // operands M_nn, r_n
 };
 
 // Rows are reached through rowOf so that an exchange swaps two indices; r travels with its row.
@@ -176,8 +198,7 @@ struct PointSolverStorage {
   std::vector<PointProgram> programs;  // one per choice of pivots met, a few at most
   int32_t current = -1;                // the one the last point ran
   uint64_t programsGeneration = 0;  // of the preparation they were built from; 0: none
-  std::vector<ComplexValue> registers;
-  std::vector<long double> squared;  // |M_wv|^2 of the rows of one column
+  std::vector<ComplexValue> registers;  // [register][lane], kPointLanes values each
 };
 
 // Builds the equations at s = sigma + j*omega (rad/s) and solves for the last unknown. On Solved
@@ -188,6 +209,13 @@ struct PointSolverStorage {
 // x_i = 0. Every other point keeps the plain equations.
 SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                        long double omega);
+
+// SolvePoint at (sigmas[k], omegas[k]) for k < count, one after the other: statuses[k] its status
+// and values[k] the last solution entry after it (the one before where the point is singular).
+// Neighbouring points run kPointLanes at a time through the program of the pivots the last point
+// chose; a point that leaves it is solved alone, so the bits are those of SolvePoint.
+void SolvePoints(const FrequencyModel& model, PointSolverStorage& storage, const long double* sigmas,
+                 const long double* omegas, SolveStatus* statuses, ComplexValue* values, int32_t count);
 
 // The same by the elimination over the written entries with its row exchanges, step by step: the
 // reference the written-out program must match bit for bit, and its way out.

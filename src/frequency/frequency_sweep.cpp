@@ -45,18 +45,26 @@ namespace {
 // Points [from, to) of the table; each depends on its k alone.
 void SweepPoints(const FrequencyModel& model, long double l0, long double l1, int32_t n, int32_t from, int32_t to,
                  SweepStorage& storage, ResponseTable& table) {
-  for (int32_t k = from; k < to; ++k) {
-    const long double omega = Pow10((l1 - l0) * k / n + l0);
-    const ComplexValue g = SweepValue(model, storage, omega);
-    ResponsePoint& p = table.points[k];
-    p = ResponsePoint{};
-    p.defined = IsDefined(g) && FitsFloat(g.re) && FitsFloat(g.im);
-    if (p.defined) {
-      p.re = static_cast<float>(g.re);
-      p.im = static_cast<float>(g.im);
+  // The solver takes the points in batches, which lets it run several side by side.
+  constexpr int32_t kBatch = 64;
+  long double omegas[kBatch];
+  ComplexValue values[kBatch];
+  for (int32_t begin = from; begin < to; begin += kBatch) {
+    const int32_t count = std::min(kBatch, to - begin);
+    for (int32_t i = 0; i < count; ++i) omegas[i] = Pow10((l1 - l0) * (begin + i) / n + l0);
+    SweepValues(model, storage, omegas, values, count);
+    for (int32_t i = 0; i < count; ++i) {
+      const ComplexValue g = values[i];
+      ResponsePoint& p = table.points[begin + i];
+      p = ResponsePoint{};
+      p.defined = IsDefined(g) && FitsFloat(g.re) && FitsFloat(g.im);
+      if (p.defined) {
+        p.re = static_cast<float>(g.re);
+        p.im = static_cast<float>(g.im);
+      }
+      p.overflow = !p.defined && IsDefined(g);
+      p.omega = static_cast<float>(omegas[i]);
     }
-    p.overflow = !p.defined && IsDefined(g);
-    p.omega = static_cast<float>(omega);
   }
 }
 

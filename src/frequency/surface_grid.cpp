@@ -108,30 +108,41 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   std::string height;
   long double lastHeight = 0;
   bool haveHeight = false;
-  for (int32_t j = 1; j <= n; ++j) {
-    const long double s = axes.sigma[static_cast<size_t>(j - 1)];
-    const long double sigma = s * r.unitFactor, omega = f * r.unitFactor;
-    ComplexValue g;
-    long double h = SurfaceMagnitude(model, storage, sigma, omega, &g);
-    if (h > r.poleLimit) h = r.poleLimit;
-    const SurfaceRecord rec{s, f, h, i, j};
-    EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
-    // Heights repeat where the surface is cut off at the pole limit.
-    if (!haveHeight || std::memcmp(&h, &lastHeight, 10) != 0) {
-      height.clear();
-      AppendSurfaceReal(height, h);
-      lastHeight = h;
-      haveHeight = true;
+  // The solver takes the points of the row in batches, which lets it run several side by side.
+  constexpr int32_t kBatch = 64;
+  long double sigmas[kBatch], omegas[kBatch], heights[kBatch];
+  ComplexValue values[kBatch];
+  for (int32_t begin = 1; begin <= n; begin += kBatch) {
+    const int32_t count = std::min(kBatch, n + 1 - begin);
+    for (int32_t k = 0; k < count; ++k) {
+      sigmas[k] = axes.sigma[static_cast<size_t>(begin + k - 1)] * r.unitFactor;
+      omegas[k] = f * r.unitFactor;
     }
-    out.text += texts.sigma[static_cast<size_t>(j - 1)];
-    out.text += middle;
-    out.text += height;
-    out.text += tail;
-    out.text += texts.j[static_cast<size_t>(j - 1)];
-    out.text += "\r\n";
-    const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
-    if (withProgress && index % 40 == 0)
-      out.progress.emplace_back(PointPositionCaption(sigma, omega), PointValueCaption(g));
+    SurfaceMagnitudes(model, storage, sigmas, omegas, heights, values, count);
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t j = begin + k;
+      const long double s = axes.sigma[static_cast<size_t>(j - 1)];
+      long double h = heights[k];
+      if (h > r.poleLimit) h = r.poleLimit;
+      const SurfaceRecord rec{s, f, h, i, j};
+      EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
+      // Heights repeat where the surface is cut off at the pole limit.
+      if (!haveHeight || std::memcmp(&h, &lastHeight, 10) != 0) {
+        height.clear();
+        AppendSurfaceReal(height, h);
+        lastHeight = h;
+        haveHeight = true;
+      }
+      out.text += texts.sigma[static_cast<size_t>(j - 1)];
+      out.text += middle;
+      out.text += height;
+      out.text += tail;
+      out.text += texts.j[static_cast<size_t>(j - 1)];
+      out.text += "\r\n";
+      const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
+      if (withProgress && index % 40 == 0)
+        out.progress.emplace_back(PointPositionCaption(sigmas[k], omegas[k]), PointValueCaption(values[k]));
+    }
   }
 }
 
@@ -297,16 +308,35 @@ std::string SurfaceTextLine(const SurfaceRecord& r) {
   return out;
 }
 
+namespace {
+
+// The height of a point from its solve: the cap where it is singular, or its value overflowed.
+long double HeightOf(SolveStatus status, ComplexValue g) {
+  if (status != SolveStatus::Solved) return kSurfaceHeightCap;
+  const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
+  // An overflow (infinity or NaN) stands for a pole as well.
+  return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;
+}
+
+}  // namespace
+
 long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                              long double omega, ComplexValue* value) {
   const SolveStatus status = SolvePoint(model, storage, sigma, omega);
   const int32_t last = std::clamp(model.BlockCount, 1, kMaxModelBlocks) - 1;
   const ComplexValue g = storage.solution[static_cast<size_t>(last)];
   if (value) *value = g;
-  if (status != SolveStatus::Solved) return kSurfaceHeightCap;
-  const long double magnitude = std::sqrt(g.re * g.re + g.im * g.im);
-  // An overflow (infinity or NaN) stands for a pole as well.
-  return magnitude <= kSurfaceHeightCap ? magnitude : kSurfaceHeightCap;
+  return HeightOf(status, g);
+}
+
+void SurfaceMagnitudes(const FrequencyModel& model, PointSolverStorage& storage, const long double* sigmas,
+                       const long double* omegas, long double* heights, ComplexValue* values, int32_t count) {
+  std::array<SolveStatus, 64> statuses;
+  for (int32_t begin = 0; begin < count; begin += static_cast<int32_t>(statuses.size())) {
+    const int32_t part = std::min(count - begin, static_cast<int32_t>(statuses.size()));
+    SolvePoints(model, storage, sigmas + begin, omegas + begin, statuses.data(), values + begin, part);
+    for (int32_t k = 0; k < part; ++k) heights[begin + k] = HeightOf(statuses[static_cast<size_t>(k)], values[begin + k]);
+  }
 }
 
 int32_t GridThreadCount(int64_t points) {

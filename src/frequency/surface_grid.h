@@ -56,6 +56,11 @@ void AppendSurfaceTextLine(std::string& out, const SurfaceRecord& record);
 long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& storage, long double sigma,
                              long double omega, ComplexValue* value = nullptr);
 
+// SurfaceMagnitude at (sigmas[k], omegas[k]) for k < count, one after the other, into heights[k]
+// and values[k]; the solver runs neighbouring points side by side.
+void SurfaceMagnitudes(const FrequencyModel& model, PointSolverStorage& storage, const long double* sigmas,
+                       const long double* omegas, long double* heights, ComplexValue* values, int32_t count);
+
 struct SurfaceGridRequest {
   // Ranges in the panel's unit; the evaluation multiplies them by unitFactor (2 pi for Hz).
   long double x1 = -4, x2 = 0;  // sigma

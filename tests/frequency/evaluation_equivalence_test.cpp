@@ -4,6 +4,7 @@
 // coefficients.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -123,9 +124,22 @@ FrequencyModel ZeroIntegrator() {
   return m;
 }
 
+// A loop whose band-stops single out omegas of their own: the one without bandwidth has its pole at
+// its centre (2 pi 1.5), the other's value is exactly 0 at its centre (2 pi 0.25).
+FrequencyModel BandStopLoop() {
+  FrequencyModel m = InputOnly();
+  AddBlock(m, CodePT1, {1, -5}, {2.0, 0.5});
+  AddBlock(m, CodeBandStop, {2}, {1.0, 1.5, 0.0});
+  AddBlock(m, CodeBandStop, {3}, {1.0, 0.25, 0.1});
+  AddBlock(m, CodePT1, {4, 2}, {1.0, 0.2});
+  return m;
+}
+constexpr long double kBandStopPole = 6.283185307179586477L * 1.5;
+constexpr long double kBandStopZero = 6.283185307179586477L * 0.25;
+
 std::vector<FrequencyModel> FixedModels() {
   std::vector<FrequencyModel> v{PiLoopWithTwoLags(), IntegratorLoop(), LagChain(), SingularLoop(), ZeroIntegrator(),
-                                InputOnly()};
+                                InputOnly(),         BandStopLoop()};
   for (FrequencyModel& m : v) {
     m.StartFrequency = 0.01;
     m.EndFrequency = 10;
@@ -187,6 +201,101 @@ void ExpectSamePointValues(const FrequencyModel& m, ModelDice& d, const std::str
     if (!(expected <= 100.0L)) expected = 100.0L;
     ASSERT_TRUE(SameBits(PointMagnitude(m, *evaluation, sigma, omega), expected)) << at;
   }
+}
+
+// Sizes of the batches a list of points is cut into: single points, lane counts and sizes that are
+// not multiples of them.
+std::vector<int32_t> BatchSizes(ModelDice& d, size_t points) {
+  std::vector<int32_t> sizes;
+  for (size_t done = 0; done < points;) {
+    const int32_t size = std::min<int32_t>(static_cast<int32_t>(points - done), d.pick(0, 3) == 0 ? d.pick(1, 3) : d.pick(4, 23));
+    sizes.push_back(size);
+    done += static_cast<size_t>(size);
+  }
+  return sizes;
+}
+
+// The omegas of one sweep batch test: the band-stop loop's pole and zero sit in batches of
+// otherwise plain points.
+std::vector<long double> BatchOmegas(ModelDice& d) {
+  std::vector<long double> omegas;
+  for (int t = 0; t < 90; ++t) omegas.push_back(std::exp(static_cast<long double>(d.uni(-9, 9))));
+  for (size_t k : {1, 6, 13, 40}) omegas[k] = kBandStopPole;
+  for (size_t k : {2, 7, 22, 41, 42}) omegas[k] = kBandStopZero;
+  omegas[60] = 1e-3L;
+  omegas[61] = 1e3L;
+  return omegas;
+}
+
+void ExpectSameSweepBatches(const FrequencyModel& m, ModelDice& d, const std::string& what) {
+  auto batched = std::make_unique<SweepStorage>();
+  auto stepwise = std::make_unique<SweepStorage>();
+  auto plain = std::make_unique<reference::SweepStorage>();
+  const std::vector<long double> omegas = BatchOmegas(d);
+  std::vector<ComplexValue> values(omegas.size());
+  size_t at = 0;
+  for (int32_t size : BatchSizes(d, omegas.size())) {
+    SweepValues(m, *batched, omegas.data() + at, values.data() + at, size);
+    at += static_cast<size_t>(size);
+  }
+  for (size_t k = 0; k < omegas.size(); ++k) {
+    const std::string at = what + " omega " + Show(omegas[k]) + " (point " + std::to_string(k) + ")";
+    const ComplexValue b = reference::SweepValue(m, *plain, omegas[k]);
+    ASSERT_TRUE(SameBits(values[k], b)) << at << ": " << Show(values[k]) << " vs " << Show(b);
+    const ComplexValue c = SweepValueStepwise(m, *stepwise, omegas[k]);
+    ASSERT_TRUE(SameBits(values[k], c)) << at << ": " << Show(values[k]) << " vs " << Show(c);
+  }
+}
+
+// Rows of plane points as the grid takes them (sigma running, omega fixed), across the blocks'
+// poles, s = 0 and regions of different pivots, in batches of many sizes: every status and value
+// as the points give them one after the other, singular ones keeping the value before them.
+void ExpectSamePointBatches(const FrequencyModel& m, ModelDice& d, const std::string& what) {
+  std::vector<long double> sigmas, omegas;
+  const long double rowOmegas[] = {0, 1e-3L, 0.7L, 2, static_cast<long double>(d.uni(0, 40))};
+  for (long double omega : rowOmegas) {
+    for (int32_t j = 0; j < 23; ++j) {
+      sigmas.push_back(-8.0L + 0.5L * j);  // through -1, -0.5 and 0
+      omegas.push_back(omega);
+    }
+    for (const auto& [sigma, ignored] : PlanePoints(m, d)) {
+      sigmas.push_back(sigma);
+      omegas.push_back(omega);
+    }
+  }
+  const int32_t last = std::clamp(m.BlockCount, 1, kMaxModelBlocks) - 1;
+  auto batched = std::make_unique<PointSolverStorage>();
+  auto single = std::make_unique<PointSolverStorage>();
+  auto plain = std::make_unique<reference::PointStorage>();
+  std::vector<SolveStatus> statuses(sigmas.size());
+  std::vector<ComplexValue> values(sigmas.size());
+  std::vector<long double> heights(sigmas.size());
+  std::vector<ComplexValue> surfaceValues(sigmas.size());
+  auto surface = std::make_unique<PointSolverStorage>();
+  size_t at = 0;
+  for (int32_t size : BatchSizes(d, sigmas.size())) {
+    SolvePoints(m, *batched, sigmas.data() + at, omegas.data() + at, statuses.data() + at, values.data() + at, size);
+    SurfaceMagnitudes(m, *surface, sigmas.data() + at, omegas.data() + at, heights.data() + at,
+                      surfaceValues.data() + at, size);
+    at += static_cast<size_t>(size);
+  }
+  for (size_t k = 0; k < sigmas.size(); ++k) {
+    const std::string at = what + " at " + Show(sigmas[k]) + " + j " + Show(omegas[k]) + " (point " + std::to_string(k) + ")";
+    const SolveStatus a = SolvePoint(m, *single, sigmas[k], omegas[k]);
+    const SolveStatus b = reference::SolvePoint(m, *plain, sigmas[k], omegas[k]);
+    ASSERT_EQ(statuses[k], a) << at;
+    ASSERT_EQ(statuses[k], b) << at;
+    ASSERT_TRUE(SameBits(values[k], single->solution[last]))
+        << at << ": " << Show(values[k]) << " vs " << Show(single->solution[last]);
+    ASSERT_TRUE(SameBits(values[k], plain->solution[last]))
+        << at << ": " << Show(values[k]) << " vs " << Show(plain->solution[last]);
+    ComplexValue g;
+    const long double h = SurfaceMagnitude(m, *single, sigmas[k], omegas[k], &g);
+    ASSERT_TRUE(SameBits(heights[k], h) && SameBits(surfaceValues[k], g)) << at << ": " << Show(heights[k]) << " vs " << Show(h);
+  }
+  // The storage ends as after the last point alone.
+  ASSERT_EQ(batched->status, single->status) << what;
+  ASSERT_TRUE(SameBits(batched->solution[last], single->solution[last])) << what;
 }
 
 struct SweepRun {
@@ -264,6 +373,8 @@ TEST(EvaluationEquivalence, FixedModelsGiveTheSameBits) {
     const std::string what = "fixed model " + std::to_string(k);
     ExpectSameSweepValues(models[k], d, what);
     ExpectSamePointValues(models[k], d, what);
+    ExpectSameSweepBatches(models[k], d, what);
+    ExpectSamePointBatches(models[k], d, what);
     ExpectSameSweep(models[k], 5000, what);
     ExpectSameSweep(models[k], 5000, what + " on one thread", 1);
     ExpectSameSweep(models[k], 1000, what + " on three threads", 3);
@@ -277,6 +388,8 @@ TEST(EvaluationEquivalence, RandomModelsGiveTheSameBits) {
     const std::string what = "seed " + std::to_string(seed);
     ExpectSameSweepValues(m, d, what);
     ExpectSamePointValues(m, d, what);
+    ExpectSameSweepBatches(m, d, what);
+    ExpectSamePointBatches(m, d, what);
     if (seed % 4 == 0) ExpectSameSweep(m, d.pick(1, 600), what);
     if (HasFatalFailure()) return;
   }
