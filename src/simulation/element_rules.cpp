@@ -56,17 +56,6 @@ void BandCoefficients(BandState& s, long double dt) {
   s.a2 = (P - 1.0L - Q) / D;
 }
 
-// y = b0 x + b2 x2 + a1 y1 + a2 y2, then the delay line moves on.
-long double BandUpdate(BandState& s, long double x) {
-  const long double b0 = s.b0, b2 = s.b2, a1 = s.a1, a2 = s.a2;
-  const long double y = b0 * x + b2 * s.x2 + a1 * s.y1 + a2 * s.y2;
-  s.x2 = s.x1;
-  s.x1 = x;
-  s.y2 = s.y1;
-  s.y1 = y;
-  return y;
-}
-
 }  // namespace
 
 bool IsSimulatedKind(uint8_t kind) {
@@ -319,122 +308,16 @@ void UpdateElement(RunContext& ctx, int32_t block) {
   const long double dt = ctx.diagram.IterationInterval;
   long double y = 0;
 
-  switch (b.elementKind) {
-    case KindPT1:
-      y = StepPT1(run.pt1.rec[i], x);
-      break;
-    case KindP:
-      y = StepPGuard(run.pGuard.rec[i], x);
-      break;
-    case KindI: {  // y = c (x + x1) + y1
-      IState& s = run.integrator.rec[i];
-      y = s.c * (x + s.x1) + s.one * s.y1;
-      s.y1 = y;
-      s.x1 = x;
-      break;
-    }
-    case KindDeadTime: {  // y = the input of n evaluations before
-      DeadTimeState& s = run.deadTime.rec[i];
-      s.buffer[s.writeIndex] = x;
-      y = s.buffer[s.readIndex];
-      s.writeIndex = s.writeIndex == kDeadTimeBuffer - 1 ? 0 : s.writeIndex + 1;
-      s.readIndex = s.readIndex == kDeadTimeBuffer - 1 ? 0 : s.readIndex + 1;
-      break;
-    }
-    case KindD: {  // y = (x - x1) TD / dt
-      DState& s = run.derivative.rec[i];
-      y = (x - s.x1) * s.TD / dt;
-      s.x1 = x;
-      break;
-    }
-    case KindPNoGuard:
-      y = StepPNoGuard(run.pNoGuard.rec[i], x);
-      break;
-    case KindPID: {  // y = KR x + trapezoidal integral + backward difference
-      PIDState& s = run.pid.rec[i];
-      const long double yI = s.c * (x + s.x1) + s.one * s.yI1;
-      s.yI1 = yI;
-      y = s.KR * x + yI + (x - s.x1) * s.TD / dt;
-      s.x1 = x;
-      break;
-    }
-    case KindSampleHold: {
-      SampleHoldState& s = run.sampleHold.rec[i];
-      s.counter = s.counter + dt;
-      if (s.counter >= s.TA) {
-        s.counter = 0;
-        s.held = x;
+  if (b.elementKind == KindDA) {
+    y = x;
+    if (sim.ConverterCycle) {
+      sim.daLastWritten[i] = x;
+      if (!WriteDaChannel(ctx, ctx.diagram.DaChannelTable[i], static_cast<double>(x))) {
+        ReportMessage(ctx, RunEventKind::ConverterMissing, "; Kein DA-Wandler gefunden ! ;");
       }
-      y = s.held;
-      break;
     }
-    case KindDA: {
-      y = x;
-      if (sim.ConverterCycle) {
-        sim.daLastWritten[i] = x;
-        if (!WriteDaChannel(ctx, ctx.diagram.DaChannelTable[i], static_cast<double>(x))) {
-          ReportMessage(ctx, RunEventKind::ConverterMissing, "; Kein DA-Wandler gefunden ! ;");
-        }
-      }
-      break;
-    }
-    case KindILimited: {
-      ILimitedState& s = run.iLimited.rec[i];
-      if ((yPrev < s.upper && x > 0) || (yPrev > s.lower && x < 0)) {
-        y = s.c * (x + s.x1) + s.one * s.y1;
-      } else {
-        y = yPrev;  // held at a limit, or no input
-      }
-      if (!(y <= s.upper)) y = s.upper;
-      if (y < s.lower) y = s.lower;
-      s.y1 = y;
-      s.x1 = x;
-      break;
-    }
-    case KindPI: {  // y = KR x + trapezoidal integral
-      PIState& s = run.pi.rec[i];
-      const long double one = s.one;
-      const long double yI = s.c * (x + s.x1) + one * s.yI1;
-      s.yI1 = yI;
-      s.x1 = x;
-      y = s.KR * x + yI;
-      break;
-    }
-    case KindPD: {  // y = KR (x + Tv dx/dt)
-      PDState& s = run.pd.rec[i];
-      y = s.KR * (x + (x - s.x1) * s.Tv / dt);
-      s.x1 = x;
-      break;
-    }
-    case KindTwoPoint: {
-      const TwoPointState& s = run.twoPoint.rec[i];
-      if (x >= s.h) {
-        y = 1;
-      } else if (x < -s.h) {
-        y = 0;
-      } else {
-        y = yPrev;
-      }
-      break;
-    }
-    case KindBandPass:
-      y = BandUpdate(run.bandPass.rec[i], x);
-      break;
-    case KindBandStop:
-      y = x - BandUpdate(run.bandStop.rec[i], x);
-      break;
-    case KindBacklashLeft: {
-      const long double a = run.backlashLeft.rec[i].a;
-      y = x <= a ? x - a : 0.0L;
-      break;
-    }
-    case KindBacklashRight: {
-      const long double a = run.backlashRight.rec[i].a;
-      y = x >= a ? x - a : 0.0L;
-      break;
-    }
-    default:
-      return;
+  } else if (!WithUpdatedKind(b.elementKind, [&](auto kind) { y = KindUpdate<kind()>(run, i, x, yPrev, dt); })) {
+    return;
   }
   run.BlockOutput[block] = y;
 }

@@ -9,9 +9,9 @@ namespace tavo {
 StepResult AdvanceRun(RunContext& ctx, double endTime) {
   SimulationState& sim = ctx.sim;
   sim.SimTime += ctx.diagram.IterationInterval;
-  SimulationStep(ctx);
+  const int32_t unstable = SimulationStepFindingOutOfRange(ctx);
   if (!sim.SimOK) return {StepOutcome::Failed, 0};
-  if (const int32_t b = FirstOutputOutOfRange(*sim.run); b > 0) return {StepOutcome::Unstable, b};
+  if (unstable > 0) return {StepOutcome::Unstable, unstable};
   if (!(sim.SimTime <= endTime)) return {StepOutcome::Ended, 0};
   return {StepOutcome::Going, 0};
 }

@@ -1,5 +1,5 @@
 // The run loop that every time run shares: the command line's runs, the plotted time loop and the
-// real-time loop advance through AdvanceRun, which alone calls SimulationStep. The loops keep what
+// real-time loop advance through AdvanceRun, which alone makes the steps. The loops keep what
 // is theirs: the time axis they draw, their output, their polling and their waits.
 //
 //   AdvanceRun   SimTime += IterationInterval; SimulationStep; then, in this order,

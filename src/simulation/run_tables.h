@@ -77,6 +77,43 @@ struct PassPlan {
   int32_t orderedCount = 0;
 };
 
+// How the final pass written out per kind has a block's source value at the time of the step.
+enum class FinalSource : uint8_t { None, Step, Ramp, Sine, Impulse, EvaluatedBefore };
+
+// A link of that pass: the block it reads, and whether it reads the output the block had before its
+// update in this pass (kept in previousOutput, because the block comes earlier in the pass).
+struct FinalLink {
+  int32_t from = 0;
+  uint8_t previous = 0;
+  long double sign = 1;
+};
+
+// The final pass of a step written out per element kind (see SimulationStep): each block's input is
+// formed from its links and its source and goes straight into its update. Usable without A/D
+// sources, external files and D/A blocks, whose port and file accesses keep the order of the full
+// pass.
+struct FinalPassPlan {
+  bool usable = false;
+  // Entries 1..entryCount are the blocks grouped by kind, in block order within a kind; group g is
+  // [groupStart[g], groupStart[g + 1]). Entry 0 holds the links to no block (BlockInput[0]), formed
+  // first when there are any.
+  std::array<int32_t, kMaxBlocks + 1> blocks{}, records{};
+  std::array<FinalSource, kMaxBlocks + 1> source{};
+  std::array<int32_t, kMaxBlocks + 1> sourceParam{};
+  std::array<uint8_t, kMaxBlocks + 1> keepsPrevious{};  // read by a later entry
+  int32_t entryCount = 0;
+  bool groundLinks = false;
+  std::array<uint8_t, 20> groupKind{};
+  std::array<int32_t, 21> groupStart{};
+  int32_t groupCount = 0;
+  // Entry e reads links[linkStart[e] .. linkStart[e + 1]), in table order.
+  std::array<FinalLink, 150> links{};
+  std::array<int32_t, kMaxBlocks + 2> linkStart{};
+  // Rectangles and random sequences, evaluated by EvaluateSource in block order before the entries.
+  std::array<int32_t, kMaxBlocks> sourcesBefore{};
+  int32_t sourcesBeforeCount = 0;
+};
+
 struct SimulationRun {
   // Signal arrays, indexed by block number; entry 0 collects connections that touch empty cells.
   std::array<long double, kMaxBlocks + 1> BlockInput{};
@@ -131,6 +168,8 @@ struct SimulationRun {
   int32_t pt1BlockCount = 0;
   std::array<int32_t, kMaxBlocks> otherBlocks{};  // the other blocks, in block order
   int32_t otherBlockCount = 0;
+  FinalPassPlan finalPass;
+  std::array<long double, kMaxBlocks + 1> previousOutput{};  // see FinalLink
   // Outputs of the guarded P elements after each inner pass of a step, by their place in the plan.
   std::array<std::array<long double, 21>, 100> pGuardHistory;
 };

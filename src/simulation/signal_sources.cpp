@@ -21,7 +21,6 @@ namespace {
 
 static_assert(LDBL_MANT_DIG == 64, "the external file holds 80-bit reals");
 
-constexpr long double kTwoPi = 6.283185307179586477L;
 constexpr int kRecordSize = 32;
 
 template <typename Table>
@@ -172,13 +171,11 @@ void EvaluateSource(RunContext& ctx, int32_t block, bool intermediate) {
     case SignalStep:
       value = ctx.diagram.StepAmplitudeTable[b.sourceParam];
       break;
-    case SignalRamp: {  // rises as t / T1 and freezes at the last value below either limit
-      const RampState& s = run.ramp.rec[b.sourceParam];
-      if (t < s.tE && std::fabs(t / s.T1) < s.M) value = t / s.T1;
+    case SignalRamp:
+      value = RampValue(run.ramp.rec[b.sourceParam], t, value);
       break;
-    }
     case SignalSine:
-      value = std::sin(kTwoPi * run.sine.rec[b.sourceParam].f * t);
+      value = SineValue(run.sine.rec[b.sourceParam], t);
       break;
     case SignalRectangle: {  // switching instants advance by whole phases, so the period keeps
       RectangleState& s = run.rectangle.rec[b.sourceParam];
@@ -212,11 +209,9 @@ void EvaluateSource(RunContext& ctx, int32_t block, bool intermediate) {
       }
       break;
     }
-    case SignalImpulse: {
-      const ImpulseState& s = run.impulse.rec[b.sourceParam];
-      value = t <= s.d ? s.A : 0.0L;
+    case SignalImpulse:
+      value = ImpulseValue(run.impulse.rec[b.sourceParam], t);
       break;
-    }
     case SignalAD: {
       if (!sim.ConverterCycle || intermediate) break;
       AdChannelRecord& r = ctx.diagram.AdChannelTable[b.sourceParam];

@@ -1,8 +1,11 @@
 // The signal sources: their set-up when a run starts and their value at each evaluation.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "simulation/run_tables.h"
 
 namespace tavo {
 
@@ -24,6 +27,16 @@ SourceSetUp SetUpSource(RunContext& ctx, int32_t block, int col, int row);
 // Writes the block's SourceValue for the current SimTime. intermediate: an evaluation inside the
 // step; only the final one samples the A/D converter.
 void EvaluateSource(RunContext& ctx, int32_t block, bool intermediate);
+
+// The values of the sources that depend only on the time t (and the ramp on the value it froze
+// at); EvaluateSource and the written-out final pass of SimulationStep both use them.
+constexpr long double kTwoPi = 6.283185307179586477L;
+// Rises as t / T1 and freezes at the last value below either limit.
+inline long double RampValue(const RampState& s, long double t, long double previous) {
+  return t < s.tE && std::fabs(t / s.T1) < s.M ? t / s.T1 : previous;
+}
+inline long double SineValue(const SineState& s, long double t) { return std::sin(kTwoPi * s.f * t); }
+inline long double ImpulseValue(const ImpulseState& s, long double t) { return t <= s.d ? s.A : 0.0L; }
 
 // The shared generator: seed := seed * 134775813 + 1, result seed / 2^32 in [0, 1).
 double NextRandom(RunContext& ctx);

@@ -5,6 +5,7 @@
 #include "simulation/simulation_driver.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstring>
 
@@ -142,6 +143,71 @@ void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1
     if (!placed[k]) plan.order[count++] = k;
 }
 
+
+// The final pass written out per kind: the blocks grouped by kind, each with the links ending there
+// in table order and the way its source value is had.
+void BuildFinalPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1>& blocks, FinalPassPlan& plan) {
+  plan = FinalPassPlan{};
+  if (run.adSources > 0 || run.daElements > 0) return;
+  for (int32_t k = 0; k < run.sourceBlockCount; ++k)
+    if (blocks[run.sourceBlocks[k]].sourceKind == SignalExternal) return;
+  std::array<int32_t, kMaxBlocks + 1> entryOf{};  // 0: block 0 or not placed
+  int32_t e = 0;
+  [&]<uint8_t... K>(std::integer_sequence<uint8_t, K...>) {
+    static_assert(sizeof...(K) <= std::tuple_size_v<decltype(plan.groupKind)>);
+    for (uint8_t kind : {K...}) {
+      const int32_t start = e + 1;
+      for (int32_t b = 1; b <= run.blockCount; ++b) {
+        if (blocks[b].elementKind != kind) continue;
+        ++e;
+        entryOf[b] = e;
+        plan.blocks[e] = b;
+        plan.records[e] = blocks[b].elementIndex;
+        if (run.HasSource[b] == 1) {
+          switch (blocks[b].sourceKind) {
+            case SignalStep: plan.source[e] = FinalSource::Step; break;
+            case SignalRamp: plan.source[e] = FinalSource::Ramp; break;
+            case SignalSine: plan.source[e] = FinalSource::Sine; break;
+            case SignalImpulse: plan.source[e] = FinalSource::Impulse; break;
+            default: plan.source[e] = FinalSource::EvaluatedBefore; break;
+          }
+          plan.sourceParam[e] = blocks[b].sourceParam;
+        }
+      }
+      if (e >= start) {
+        plan.groupKind[plan.groupCount] = kind;
+        plan.groupStart[plan.groupCount++] = start;
+      }
+    }
+  }(UpdatedKinds{});
+  plan.groupStart[plan.groupCount] = e + 1;
+  if (e != run.blockCount) return;  // a kind the pass does not know
+  plan.entryCount = e;
+  for (int32_t k = 0; k < run.sourceBlockCount; ++k) {
+    const int32_t b = run.sourceBlocks[k];
+    if (plan.source[entryOf[b]] == FinalSource::EvaluatedBefore) plan.sourcesBefore[plan.sourcesBeforeCount++] = b;
+  }
+  int32_t count = 0;
+  for (int32_t entry = 0; entry <= plan.entryCount; ++entry) {
+    plan.linkStart[entry] = count;
+    const int32_t b = plan.blocks[entry];
+    for (int32_t i = 0; i < run.linkCount; ++i) {
+      const SignalLink& l = run.links[i];
+      if (l.to != b) continue;
+      const int32_t fromEntry = entryOf[l.from];
+      FinalLink& f = plan.links[count++];
+      f.from = l.from;
+      f.sign = l.sign;
+      // Block 0 keeps its output 0 and is never updated; entry 0 goes before every update.
+      f.previous = l.from > 0 && fromEntry < entry ? 1 : 0;
+      if (f.previous) plan.keepsPrevious[fromEntry] = 1;
+    }
+  }
+  plan.linkStart[plan.entryCount + 1] = count;
+  plan.groundLinks = plan.linkStart[1] > 0;
+  plan.usable = true;
+}
+
 }  // namespace
 
 RunStart BeginRun(RunContext& ctx) {
@@ -231,6 +297,7 @@ RunStart BeginRun(RunContext& ctx) {
   }
   BuildPassPlan(run, sim.SimBlockTable, KindP, run.pGuardPass);
   BuildPassPlan(run, sim.SimBlockTable, KindPNoGuard, run.pNoGuardPass);
+  BuildFinalPassPlan(run, sim.SimBlockTable, run.finalPass);
 
   for (int32_t b = 1; b <= run.blockCount; ++b) {
     run.BlockInput[b] = 0;
@@ -438,22 +505,101 @@ void PGuardPassesInOrder(RunContext& ctx, const PassPlan& plan) {
   }
 }
 
+// ---- the final pass written out per kind ---------------------------------------------------
+//
+// PropagateSignals (final) and the updates in one pass over the blocks grouped by kind: a block's
+// input is summed from its links in table order, its source added as the full pass adds it, and the
+// sum goes into the update without a round trip through BlockInput. Every update reads only its own
+// block, so the order of the blocks is free; a block read by a later one keeps the output it had
+// before its update. The instability test is made on each output as it is formed.
+
+struct FinalPassTime {
+  double t;  // SimTime
+  const Diagram& diagram;
+};
+
+// The sum of the entry's links and its source, as PropagateSignals forms BlockInput.
+[[gnu::always_inline]] inline long double FinalInput(SimulationRun& run, const FinalPassPlan& plan, int32_t e, const FinalPassTime& now,
+                              const long double* const outputs[2]) {
+  long double x = 0;
+  for (int32_t i = plan.linkStart[e]; i < plan.linkStart[e + 1]; ++i) {
+    const FinalLink& l = plan.links[i];
+    x += l.sign * outputs[l.previous][l.from];
+  }
+  const int32_t b = plan.blocks[e];
+  long double v;
+  switch (plan.source[e]) {
+    case FinalSource::None: return x;
+    case FinalSource::Step: v = now.diagram.StepAmplitudeTable[plan.sourceParam[e]]; break;
+    case FinalSource::Ramp: v = RampValue(run.ramp.rec[plan.sourceParam[e]], now.t, run.SourceValue[b]); break;
+    case FinalSource::Sine: v = SineValue(run.sine.rec[plan.sourceParam[e]], now.t); break;
+    case FinalSource::Impulse: v = ImpulseValue(run.impulse.rec[plan.sourceParam[e]], now.t); break;
+    default: return run.SourceValue[b] != 0 ? x + run.SourceValue[b] : x;
+  }
+  run.SourceValue[b] = v;
+  return v != 0 ? x + v : x;
+}
+
+// The entries of one group; rule(record, x, yPrev) is the update of the group's kind. True when an
+// output is out of range.
+template <typename Rule>
+[[gnu::always_inline]] inline bool FinalGroup(SimulationRun& run, const FinalPassPlan& plan, int32_t first, int32_t last, const FinalPassTime& now,
+                const long double* const outputs[2], Rule rule) {
+  bool outOfRange = false;
+  for (int32_t e = first; e < last; ++e) {
+    const long double x = FinalInput(run, plan, e, now, outputs);
+    const int32_t b = plan.blocks[e];
+    const long double yPrev = run.BlockOutput[b];
+    if (plan.keepsPrevious[e]) run.previousOutput[b] = yPrev;
+    const long double y = rule(plan.records[e], x, yPrev);
+    run.BlockInput[b] = x;
+    run.BlockOutput[b] = y;
+    outOfRange |= !(std::fabs(y) <= 1e30L);
+  }
+  return outOfRange;
+}
+
+// The final pass and the updates; true when an output is out of range.
+bool WrittenOutFinalPass(RunContext& ctx) {
+  SimulationRun& run = *ctx.sim.run;
+  const FinalPassPlan& plan = run.finalPass;
+  for (int32_t k = 0; k < plan.sourcesBeforeCount; ++k) EvaluateSource(ctx, plan.sourcesBefore[k], false);
+  const FinalPassTime now{ctx.sim.SimTime, ctx.diagram};
+  const long double* const outputs[2] = {run.BlockOutput.data(), run.previousOutput.data()};
+  if (plan.groundLinks) run.BlockInput[0] = FinalInput(run, plan, 0, now, outputs);
+  const long double dt = ctx.diagram.IterationInterval;
+  bool out = false;
+  for (int32_t g = 0; g < plan.groupCount; ++g) {
+    const int32_t first = plan.groupStart[g], last = plan.groupStart[g + 1];
+    WithUpdatedKind(plan.groupKind[g], [&](auto kind) {
+      out |= FinalGroup(run, plan, first, last, now, outputs, [&](int32_t r, long double x, long double yPrev) {
+        return KindUpdate<kind()>(run, r, x, yPrev, dt);
+      });
+    });
+  }
+  return out;
+}
+
 }  // namespace
 
-void SimulationStep(RunContext& ctx) {
+namespace {
+
+// The step; with testRange, the first block out of range afterwards (0 when none is or the step
+// failed), as FirstOutputOutOfRange finds it.
+int32_t Step(RunContext& ctx, bool testRange) {
   SimulationState& sim = ctx.sim;
+  SimulationRun& run = *sim.run;
   // A fault left from before ends the step after its first propagation; the full passes do that.
   if (sim.ConverterFault) {
     SimulationStepReference(ctx);
-    return;
+    return testRange && sim.SimOK ? FirstOutputOutOfRange(run) : 0;
   }
-  SimulationRun& run = *sim.run;
   sim.SimOK = true;
   // Without P elements and without sources that change when evaluated, the passes would form and
   // update nothing: most diagrams skip them.
   if (run.changingSourceCount == 0) {
     if (run.pGuardPass.targetCount > 0) PGuardPassesInOrder(ctx, run.pGuardPass);
-  } else if (run.pGuardPass.targetCount > 0 || run.changingSourceCount > 0) {
+  } else {
     for (int pass = 0; pass < 20; ++pass) {
       RestrictedPass(ctx, run.pGuardPass, pass == 0);
       if (sim.SimOK) UpdatePGuard(run, run.pGuardPass);
@@ -463,8 +609,17 @@ void SimulationStep(RunContext& ctx) {
     RestrictedPass(ctx, run.pNoGuardPass, pass == 0);
     if (sim.SimOK) UpdatePNoGuard(run, run.pNoGuardPass);
   }
+  // The written-out pass needs no source that can fail, so SimOK is still set here.
+  if (run.finalPass.usable) return WrittenOutFinalPass(ctx) && testRange ? FirstOutputOutOfRange(run) : 0;
   FinalPassAndUpdates(ctx);
+  return testRange && sim.SimOK ? FirstOutputOutOfRange(run) : 0;
 }
+
+}  // namespace
+
+void SimulationStep(RunContext& ctx) { Step(ctx, false); }
+
+int32_t SimulationStepFindingOutOfRange(RunContext& ctx) { return Step(ctx, true); }
 
 // ---- end of a run ---------------------------------------------------------------------------
 

@@ -35,6 +35,8 @@ void ReportNoOutputChosen(RunContext& ctx);
 //   4. PropagateSignals (final)
 //   5. every block by its own rule, in block order
 void SimulationStep(RunContext& ctx);
+// SimulationStep, then FirstOutputOutOfRange of its outputs (0 as well when the step failed).
+int32_t SimulationStepFindingOutOfRange(RunContext& ctx);
 
 // BlockInput of every block: the signed outputs of the connections, then the sources.
 void PropagateSignals(RunContext& ctx, bool intermediate);
