@@ -6,7 +6,8 @@
 #include <limits>
 #include <memory>
 #include <thread>
-#include <vector>
+
+#include "frequency/worker_pool.h"
 
 namespace tavo {
 
@@ -68,6 +69,15 @@ void SweepPoints(const FrequencyModel& model, long double l0, long double l1, in
   }
 }
 
+constexpr int32_t kSweepPointsPerChunk = 50;
+
+// A helper thread's storage, kept for its next sweep: it holds the prepared model as well.
+SweepStorage& HelperSweepStorage() {
+  thread_local std::unique_ptr<SweepStorage> own;
+  if (!own) own = std::make_unique<SweepStorage>();
+  return *own;
+}
+
 void ReportSweepProgress(const ResponseTable& table, int32_t from, int32_t to, const SweepProgressFn& progress) {
   for (int32_t k = from; k < to; ++k) {
     if (k % 20 != 0) continue;
@@ -103,17 +113,13 @@ bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& s
       if (progress) ReportSweepProgress(table, k, k + 1, progress);
     }
   } else {
-    // Contiguous shares, each with storage of its own; the caller takes the first.
-    auto share = [&](int32_t t) { return static_cast<int32_t>(static_cast<int64_t>(points) * t / workers); };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(workers - 1));
-    for (int32_t t = 1; t < workers; ++t)
-      helpers.emplace_back([&, t] {
-        auto own = std::make_unique<SweepStorage>();
-        SweepPoints(model, l0, l1, n, share(t), share(t + 1), *own, table);
-      });
-    SweepPoints(model, l0, l1, n, 0, share(1), storage, table);
-    for (std::thread& h : helpers) h.join();
+    // Chunks of some 15 us of work, several per thread, so the threads end close together.
+    const int32_t chunkPoints = std::max(kSweepPointsPerChunk, points / (workers * 8));
+    const int32_t chunks = (points + chunkPoints - 1) / chunkPoints;
+    ShareChunks(chunks, workers, [&](int32_t chunk, int32_t worker) {
+      SweepPoints(model, l0, l1, n, chunk * chunkPoints, std::min(points, (chunk + 1) * chunkPoints),
+                  worker == 0 ? storage : HelperSweepStorage(), table);
+    });
     if (progress) ReportSweepProgress(table, 0, points, progress);
   }
   table.undefinedCount = 0;

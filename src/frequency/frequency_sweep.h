@@ -59,16 +59,17 @@ long double Pow10(long double x);
 using SweepProgressFn = std::function<void(const std::string& index, const std::string& value)>;
 
 // Threads for a sweep asked to share its points: one per 500 points from 1000 points on, at most
-// one per core. A sweep is about a millisecond of work, so a command that runs one sweep is faster
-// on its own thread (starting threads and their storage costs as much); the sweep takes this many
-// only when its caller asks with threads = 0.
+// one per core. The helpers come from the process's worker pool, started at the first sweep that
+// shares and parked between sweeps. A sweep is about a millisecond of work, so a command that runs
+// one sweep is faster on its own thread (starting the pool's threads costs as much); the sweep
+// takes this many only when its caller asks with threads = 0.
 constexpr int32_t kSweepPointsForThreads = 1000;
 constexpr int32_t kSweepPointsPerThread = 500;
 int32_t SweepThreadCount(int32_t points);
 
 // Fills points 0..pointCount. False, with the table untouched, when the range does not give two
 // positive angular frequencies or pointCount lies outside 1..5000. The storage is the caller's;
-// helper threads make their own. threads: 1 the caller's thread alone, 0 as SweepThreadCount says,
+// helper threads keep their own from one sweep to the next. threads: 1 the caller's thread alone, 0 as SweepThreadCount says,
 // more that many; the table is the same whatever their number. progress is called on the caller's
 // thread for every twentieth point, in order: as the points are computed on one thread, after all
 // of them on several.

@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <barrier>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
+
+#include "frequency/worker_pool.h"
 
 namespace tavo {
 
@@ -144,6 +144,13 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
         out.progress.emplace_back(PointPositionCaption(sigmas[k], omegas[k]), PointValueCaption(values[k]));
     }
   }
+}
+
+// A helper thread's solver storage, kept for its next grid.
+PointSolverStorage& HelperPointStorage() {
+  thread_local std::unique_ptr<PointSolverStorage> own;
+  if (!own) own = std::make_unique<PointSolverStorage>();
+  return *own;
 }
 
 // This run's binary file, written and not yet committed, or an empty reason why not.
@@ -376,40 +383,16 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
   if (threads == 1) roundRows = 1;
 
   std::vector<RowOutput> rows(static_cast<size_t>(roundRows));
-  std::atomic<int32_t> nextRow{0};
-  int32_t roundBegin = 1, roundEnd = 1;  // rows [roundBegin, roundEnd) of this round
-  bool finished = false;
-  std::barrier<> sync(threads);
-
-  auto work = [&](PointSolverStorage& storage) {
-    for (int32_t r; (r = nextRow.fetch_add(1)) < roundEnd - roundBegin;)
-      ComputeRow(model, request, axes, texts, roundBegin + r, firstIndex, withProgress, storage,
-                 rows[static_cast<size_t>(r)]);
-  };
-  // The helpers wait for a round, work through its rows and meet the caller at its end.
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<size_t>(threads - 1));
-  for (int32_t t = 1; t < threads; ++t)
-    pool.emplace_back([&] {
-      auto storage = std::make_unique<PointSolverStorage>();
-      for (;;) {
-        sync.arrive_and_wait();
-        if (finished) return;
-        work(*storage);
-        sync.arrive_and_wait();
-      }
-    });
-
   auto storage = std::make_unique<PointSolverStorage>();
   bool ok = true, stopped = false;
   for (int32_t begin = 1; begin <= n && ok && !stopped; begin += roundRows) {
-    roundBegin = begin;
-    roundEnd = std::min(n + 1, begin + roundRows);
-    nextRow = 0;
-    sync.arrive_and_wait();
-    work(*storage);
-    sync.arrive_and_wait();
-    for (int32_t r = 0; r < roundEnd - roundBegin && ok && !stopped; ++r) {
+    const int32_t end = std::min(n + 1, begin + roundRows);
+    // The rows of a round are shared with the worker pool's helpers, a row at a time.
+    ShareChunks(end - begin, threads, [&](int32_t r, int32_t worker) {
+      ComputeRow(model, request, axes, texts, begin + r, firstIndex, withProgress,
+                 worker == 0 ? *storage : HelperPointStorage(), rows[static_cast<size_t>(r)]);
+    });
+    for (int32_t r = 0; r < end - begin && ok && !stopped; ++r) {
       const RowOutput& row = rows[static_cast<size_t>(r)];
       for (const auto& [position, value] : row.progress) progress(position, value);
       binary.append(row.records.data(), row.records.size());
@@ -418,9 +401,6 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
       if (ok && request.cancelled && request.cancelled()) stopped = true;
     }
   }
-  finished = true;
-  sync.arrive_and_wait();
-  for (std::thread& t : pool) t.join();
 
   lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
   if (stopped) {

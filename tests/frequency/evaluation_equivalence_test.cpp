@@ -395,6 +395,17 @@ TEST(EvaluationEquivalence, RandomModelsGiveTheSameBits) {
   }
 }
 
+// Sweeps on the worker pool one after the other, each model another: the helpers keep their
+// storage from one sweep to the next and must not carry a model over.
+TEST(EvaluationEquivalence, PooledSweepsOfChangingModelsGiveTheSameBits) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    ModelDice d(1000 + seed);
+    const FrequencyModel m = RandomModel(d);
+    ExpectSameSweep(m, d.pick(1000, 3000), "pooled seed " + std::to_string(seed), 2 + static_cast<int32_t>(seed % 8));
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(EvaluationEquivalence, SweepRangesOutsideTheLimitsAreRefusedAlike) {
   FrequencyModel m = PiLoopWithTwoLags();
   const struct {
