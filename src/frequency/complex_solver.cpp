@@ -57,36 +57,65 @@ void PrepareBlock(const ModelBlock& b, int32_t n, PreparedBlock& p) {
 }
 
 // The transfer functions on the imaginary axis, denominators unguarded.
+// Each case sets the two parts and there is one return: whole values returned from many places are
+// merged in a stack slot, copied with 16-byte moves that cannot forward to the 80-bit loads after.
 inline ComplexValue PreparedAxisTransfer(const PreparedBlock& b, long double w) {
   const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
+  long double re = 0, im = 0;
   switch (b.Code) {
     case CodePT1: {
       const long double cw = c2 * w;
       const long double d = 1.0L + cw * cw;
-      return {c1 / d, b.k1 * w / d};
+      re = c1 / d;
+      im = b.k1 * w / d;
+      break;
     }
-    case CodeP: return {c1, 0};
-    case CodeI: return {0, -1.0L / (c1 * w)};
-    case CodeD: return {0, c1 * w};
-    case CodeDeadTime: return {c1 * std::cos(c2 * w), -c1 * std::sin(c2 * w)};
-    case CodePID: return {c1, c1 * (c3 * w - 1.0L / (c2 * w))};
-    case CodePI: return {c1, b.k2 / (c2 * w)};
-    case CodePD: return {c1, b.k1 * w};
+    case CodeP: re = c1; break;
+    case CodeI: im = -1.0L / (c1 * w); break;
+    case CodeD: im = c1 * w; break;
+    case CodeDeadTime:
+      re = c1 * std::cos(c2 * w);
+      im = -c1 * std::sin(c2 * w);
+      break;
+    case CodePID:
+      re = c1;
+      im = c1 * (c3 * w - 1.0L / (c2 * w));
+      break;
+    case CodePI:
+      re = c1;
+      im = b.k2 / (c2 * w);
+      break;
+    case CodePD:
+      re = c1;
+      im = b.k1 * w;
+      break;
     case CodeSampleHold: {
       const long double m = c1 * w;
-      if (m == 0) return {1, 0};  // a hold time of 0 passes the signal unchanged
-      return {std::sin(m) / m, -(1.0L - std::cos(m)) / m};
+      if (m == 0) {
+        re = 1;  // a hold time of 0 passes the signal unchanged
+        break;
+      }
+      re = std::sin(m) / m;
+      im = -(1.0L - std::cos(m)) / m;
+      break;
     }
     case CodeBandPass:
     case CodeBandStop: {
       const long double dw = b.k2;
       const long double n = b.k1 - w * w;
       const long double d = n * n + (dw * w) * (dw * w);
-      if (b.Code == CodeBandPass) return {b.k4 * w * w / d, b.k3 * w * n / d};
-      return {n * n / d, -n * dw * w / d};
+      if (b.Code == CodeBandPass) {
+        re = b.k4 * w * w / d;
+        im = b.k3 * w * n / d;
+      } else {
+        re = n * n / d;
+        im = -n * dw * w / d;
+      }
+      break;
     }
-    default: return {0, 0};
+    default: break;
   }
+  return {re, im};
 }
 
 // 1 / (c * s) with h = sigma * c and l = omega * c, the squared magnitude guarded; pole is set when
@@ -103,39 +132,64 @@ inline ComplexValue PreparedInverse(long double c, long double sigma, long doubl
 // set when one of them lies below the floor (the point is on the block's own pole).
 inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double sigma, long double w, bool& pole) {
   const long double c1 = b.c1, c2 = b.c2, c3 = b.c3;
+  long double re = 0, im = 0;  // one return, as in PreparedAxisTransfer
   switch (b.Code) {
     case CodePT1: {
       const long double a = 1.0L + sigma * c2, bb = w * c2;
       const long double q = a * a + bb * bb;
       pole |= q < kDenominatorFloor;
       const long double d = Guard(q);
-      return {c1 * a / d, b.k2 * bb / d};
+      re = c1 * a / d;
+      im = b.k2 * bb / d;
+      break;
     }
-    case CodeP: return {c1, 0};
-    case CodeI: return PreparedInverse(c1, sigma, w, pole);
-    case CodeD: return {c1 * sigma, c1 * w};
+    case CodeP: re = c1; break;
+    case CodeI: {
+      const ComplexValue inv = PreparedInverse(c1, sigma, w, pole);
+      re = inv.re;
+      im = inv.im;
+      break;
+    }
+    case CodeD:
+      re = c1 * sigma;
+      im = c1 * w;
+      break;
     case CodeDeadTime: {
       const long double e = c1 * std::exp(-sigma * c2);
-      return {e * std::cos(w * c2), -e * std::sin(w * c2)};
+      re = e * std::cos(w * c2);
+      im = -e * std::sin(w * c2);
+      break;
     }
     case CodePID: {
       const ComplexValue inv = PreparedInverse(c2, sigma, w, pole);
-      return {c1 * (1.0L + inv.re + c3 * sigma), c1 * (inv.im + c3 * w)};
+      re = c1 * (1.0L + inv.re + c3 * sigma);
+      im = c1 * (inv.im + c3 * w);
+      break;
     }
     case CodePI: {
       const ComplexValue inv = PreparedInverse(c2, sigma, w, pole);
-      return {c1 * (1.0L + inv.re), c1 * inv.im};
+      re = c1 * (1.0L + inv.re);
+      im = c1 * inv.im;
+      break;
     }
-    case CodePD: return {c1 * (1.0L + c2 * sigma), b.k1 * w};
+    case CodePD:
+      re = c1 * (1.0L + c2 * sigma);
+      im = b.k1 * w;
+      break;
     case CodeSampleHold: {
       const long double h = sigma * c1, m = w * c1;
       const long double q = h * h + m * m;
       // At s = 0 numerator and denominator vanish together; the hold passes DC unchanged.
-      if (q < kDenominatorFloor) return {1, 0};
+      if (q < kDenominatorFloor) {
+        re = 1;
+        break;
+      }
       const long double e0 = std::exp(-h);
       const long double t = 1.0L - e0 * std::cos(m), e = e0 * std::sin(m);
       const long double d = Guard(q);
-      return {(h * t + m * e) / d, (h * e - m * t) / d};
+      re = (h * t + m * e) / d;
+      im = (h * e - m * t) / d;
+      break;
     }
     case CodeBandPass:
     case CodeBandStop: {
@@ -146,12 +200,17 @@ inline ComplexValue PreparedPlaneTransfer(const PreparedBlock& b, long double si
       pole |= q < kDenominatorFloor;
       const long double o = Guard(q);
       const long double h = b.k3 / o;
-      const ComplexValue bp{h * (sigma * g + w * w * m), h * w * (g - sigma * m)};
-      if (b.Code == CodeBandPass) return bp;
-      return {1.0L - bp.re, -bp.im};
+      re = h * (sigma * g + w * w * m);
+      im = h * w * (g - sigma * m);
+      if (b.Code == CodeBandStop) {
+        re = 1.0L - re;
+        im = -im;
+      }
+      break;
     }
-    default: return {0, 0};
+    default: break;
   }
+  return {re, im};
 }
 
 // A block at its own pole as the fraction N / D of two polynomials in s = sigma + j*omega, so that
@@ -197,10 +256,14 @@ inline BlockFraction PreparedFraction(const PreparedBlock& b, long double sigma,
 inline ComplexValue PreparedRowValue(const PreparedBlock& b, long double sigma, long double w, ComplexValue& diagonal) {
   bool pole = false;
   const ComplexValue g = PreparedPlaneTransfer(b, sigma, w, pole);
-  if (!pole) return g;
-  const BlockFraction f = PreparedFraction(b, sigma, w);
-  diagonal = {0.0L + f.denominator.re, 0.0L + f.denominator.im};
-  return f.numerator;
+  long double re = g.re, im = g.im;  // one return, as in PreparedAxisTransfer
+  if (pole) {
+    const BlockFraction f = PreparedFraction(b, sigma, w);
+    diagonal = {0.0L + f.denominator.re, 0.0L + f.denominator.im};
+    re = f.numerator.re;
+    im = f.numerator.im;
+  }
+  return {re, im};
 }
 
 // On the imaginary axis: a block whose unguarded denominator is exactly zero at omega, where its
@@ -470,10 +533,13 @@ namespace {
 
 // The value of an operand in lane l: a register, or the constant it stands for (fldz and fld1,
 // no load).
+// Built from two scalar choices: a choice between whole values would be copied through a stack
+// slot with 16-byte moves, which cannot forward to the 80-bit loads after them.
 inline ComplexValue OperandValue(const ComplexValue* reg, int32_t operand, int32_t lanes, int32_t l) {
-  if (operand >= 0) return reg[operand * lanes + l];
-  if (operand == kOperandZero) return ComplexValue{0, 0};
-  return ComplexValue{1, 0};
+  const ComplexValue* v = reg + operand * lanes + l;
+  const long double re = operand >= 0 ? v->re : operand == kOperandOne ? 1.0L : 0.0L;
+  const long double im = operand >= 0 ? v->im : 0.0L;
+  return {re, im};
 }
 
 // The program for the prepared model, rebuilt when the preparation changed; its registers hold
