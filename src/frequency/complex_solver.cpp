@@ -30,6 +30,7 @@ void PrepareBlock(const ModelBlock& b, int32_t n, PreparedBlock& p) {
   p.c1 = b.Coefficients[1];
   p.c2 = b.Coefficients[2];
   p.c3 = b.Coefficients[3];
+  const long double c1 = p.c1;  // the products in 80 bits
   const int32_t count = std::clamp(b.InputCount, 0, kMaxBlockInputs);
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t q = b.Sources[static_cast<size_t>(k)];
@@ -40,9 +41,9 @@ void PrepareBlock(const ModelBlock& b, int32_t n, PreparedBlock& p) {
     ++p.TermCount;
   }
   switch (b.Code) {
-    case CodePT1: p.k1 = -p.c1 * p.c2; p.k2 = -p.c1; break;       // -c1 * c2 * w, -c1 * bb
-    case CodePD: p.k1 = p.c1 * p.c2; break;                       // c1 * c2 * w
-    case CodePI: p.k2 = -p.c1; break;                             // -c1 / (c2 * w)
+    case CodePT1: p.k1 = -c1 * p.c2; p.k2 = -c1; break;  // -c1 * c2 * w, -c1 * bb
+    case CodePD: p.k1 = c1 * p.c2; break;                  // c1 * c2 * w
+    case CodePI: p.k2 = -c1; break;                        // -c1 / (c2 * w)
     case CodeBandPass:
     case CodeBandStop: {
       const long double w0 = kTwoPi * p.c2, dw = kTwoPi * p.c3;
@@ -536,7 +537,7 @@ namespace {
 // Built from two scalar choices: a choice between whole values would be copied through a stack
 // slot with 16-byte moves, which cannot forward to the 80-bit loads after them.
 inline ComplexValue OperandValue(const ComplexValue* reg, int32_t operand, int32_t lanes, int32_t l) {
-  const ComplexValue* v = reg + operand * lanes + l;
+  const ComplexValue* v = reg + (operand >= 0 ? operand : 0) * lanes + l;
   const long double re = operand >= 0 ? v->re : operand == kOperandOne ? 1.0L : 0.0L;
   const long double im = operand >= 0 ? v->im : 0.0L;
   return {re, im};
@@ -805,7 +806,6 @@ template <int32_t lanes>
   }
   const PointProgram::Candidate* candidates = p.candidates.data();
   const ProgramUpdate* columns = p.columns.data();
-  std::array<long double, kMaxModelBlocks> squared;  // |M_wv|^2 of the rows of one column
   uint32_t failed = 0;
   for (size_t v = 0; v < p.pivots.size(); ++v) {
     const PointProgram::Column& column = p.pivots[v];
@@ -814,11 +814,17 @@ template <int32_t lanes>
     const int32_t chosen = p.choices[v] - static_cast<int32_t>(v);
     for (int32_t l = 0; l < lanes; ++l) {
       if (failed >> l & 1) continue;
+      // Bit o: the row's |M_wv|^2 is above the floor, so it is eliminated; kept as bits, as a
+      // stored 80-bit square would cost a store and a load per row.
       int32_t best = 0;
-      long double bestSquared = squared[0] = SquaredMagnitude(OperandValue(reg, rows[0].entry, lanes, l));
+      long double bestSquared = SquaredMagnitude(OperandValue(reg, rows[0].entry, lanes, l));
+      uint64_t eliminated = bestSquared > kSquaredFloor ? 1 : 0;
       for (int32_t o = 1; o < count; ++o) {
-        const long double q = squared[static_cast<size_t>(o)] =
-            SquaredMagnitude(OperandValue(reg, rows[o].entry, lanes, l));
+        // An entry nothing can have written is +0: it neither wins (0 > x is false, also for a
+        // NaN) nor lies above the floor.
+        if (rows[o].entry == kOperandZero) continue;
+        const long double q = SquaredMagnitude(OperandValue(reg, rows[o].entry, lanes, l));
+        if (q > kSquaredFloor) eliminated |= uint64_t{1} << o;
         if (q > bestSquared) {
           best = o;
           bestSquared = q;
@@ -829,9 +835,8 @@ template <int32_t lanes>
         continue;
       }
       const ComplexValue pivot = OperandValue(reg, column.pivot, lanes, l);
-      for (int32_t o = 0; o < count; ++o) {
-        if (o == best || !(squared[static_cast<size_t>(o)] > kSquaredFloor)) continue;
-        const PointProgram::Candidate& w = rows[o];
+      for (uint64_t bits = eliminated & ~(uint64_t{1} << best); bits != 0; bits &= bits - 1) {
+        const PointProgram::Candidate& w = rows[__builtin_ctzll(bits)];
         const ComplexValue q = Quotient(OperandValue(reg, w.entry, lanes, l), pivot);
         const ComplexValue f{-q.re, -q.im};
         if (!IsDefined(f)) {

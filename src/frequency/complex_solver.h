@@ -61,7 +61,8 @@ struct PreparedBlock {
   int32_t TermCount = 0;                            // source columns inside 1..n, in order
   std::array<int32_t, kMaxBlockInputs> Column{};    // 0-based
   std::array<bool, kMaxBlockInputs> Subtracted{};   // positive source: the row loses c * G
-  long double c1 = 0, c2 = 0, c3 = 0;
+  // As the model holds them: a 64-bit load gives the same 80-bit value at a fraction of the cost.
+  double c1 = 0, c2 = 0, c3 = 0;
   long double k1 = 0, k2 = 0, k3 = 0, k4 = 0;       // per code, see PrepareBlock
 };
 
