@@ -29,9 +29,72 @@ long double Log10(long double x) {
   return std::log(x) / kLn10;
 }
 
-long double Pow10(long double x) {
+long double Pow10Library(long double x) {
   if (x >= 0) return std::exp(x * kLn10);
   return 1.0L / std::exp(std::fabs(x) * kLn10);
+}
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+// e^y for 2^-67 <= y <= 11000 by the C library's own x87 sequence for that range, inline: log2 e
+// split in two parts for the reduction, f2xm1 on the fraction and fscale by the rounded exponent.
+// The library saves the control word and sets round to nearest around the two frndint; that is the
+// mode the program always runs in, so the bits are the same without the two slow control word
+// loads, and without the call and the result checks, which pass for a normal finite result. The
+// test compares it with std::exp over many millions of arguments.
+constexpr long double kLog2eHigh = 0xB8AAp-15L;
+constexpr long double kLog2eLow = 0xECA5705FC2EEFA20p-81L;
+constexpr bool kInlineExp = true;
+
+long double InlineExp(long double y) {
+  long double r;
+  asm("fldl2e\n\t"
+      "fmul %%st(1), %%st\n\t"
+      "frndint\n\t"
+      "fld %%st(1)\n\t"
+      "frndint\n\t"
+      "fld %%st(1)\n\t"
+      "fldt %2\n\t"
+      "fld %%st(2)\n\t"
+      "fmul %%st(1), %%st\n\t"
+      "fsubp %%st, %%st(2)\n\t"
+      "fld %%st(4)\n\t"
+      "fsub %%st(3), %%st\n\t"
+      "fmulp %%st, %%st(1)\n\t"
+      "faddp %%st, %%st(1)\n\t"
+      "fldt %3\n\t"
+      "fmul %%st(4), %%st\n\t"
+      "faddp %%st, %%st(1)\n\t"
+      "f2xm1\n\t"
+      "fld1\n\t"
+      "faddp %%st, %%st(1)\n\t"
+      "fstp %%st(1)\n\t"
+      "fscale\n\t"
+      "fstp %%st(1)\n\t"
+      "fstp %%st(1)\n\t"
+      : "=t"(r)
+      : "0"(y), "m"(kLog2eHigh), "m"(kLog2eLow)
+      : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  return r;
+}
+#else
+constexpr bool kInlineExp = false;
+long double InlineExp(long double y) { return std::exp(y); }
+#endif
+
+long double Exp(long double y) {
+  if (kInlineExp && y >= 0x1p-67L && y <= 11000) return InlineExp(y);
+  return std::exp(y);
+}
+
+}  // namespace
+
+long double ExponentialInline(long double y) { return Exp(y); }
+
+long double Pow10(long double x) {
+  if (x >= 0) return Exp(x * kLn10);
+  return 1.0L / Exp(std::fabs(x) * kLn10);
 }
 
 std::string SweepValueCaption(float re, float im) {

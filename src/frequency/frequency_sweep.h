@@ -51,8 +51,12 @@ struct DecadeRange {
 
 // ln x / ln 10; NaN for x <= 0 (the caller reports such an argument).
 long double Log10(long double x);
-// e^(x ln 10), as 1 / e^(|x| ln 10) for negative x.
+// e^(x ln 10), as 1 / e^(|x| ln 10) for negative x, through ExponentialInline; Pow10Library
+// calls std::exp and is the reference.
 long double Pow10(long double x);
+long double Pow10Library(long double x);
+// e^y, the same bits as std::exp: the C library's x87 sequence written inline where it applies.
+long double ExponentialInline(long double y);
 
 // Progress captions: the point index ("   120") for lb_aktwerte_Cap and the value
 // ("   0.50000 - j    0.50000") for LB_G.
