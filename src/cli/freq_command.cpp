@@ -179,7 +179,7 @@ bool TakeRanges(const FreqOptions& o, AnalysisSettings& settings, FrequencyModel
 }
 
 // Nine significant digits, the text of printf's "%.9g": enough to give back every 32-bit value.
-void AppendValue(std::string& out, double v) { AppendGeneralNumber(out, v, 9); }
+char* WriteValue(char* at, double v) { return WriteGeneralNumber(at, v, 9); }
 
 }  // namespace
 
@@ -259,18 +259,21 @@ int RunFreqCommand(const std::vector<std::string>& args, const FreqPicturesFn& p
     std::string out = "f,omega,re,im,db,phase\n";
     for (int32_t k = 0; k <= n; ++k) {
       const ResponsePoint& p = table->points[k];
-      AppendValue(out, static_cast<double>(p.omega) / static_cast<double>(o.unitFactor));
-      out += ',';
-      AppendValue(out, p.omega);
+      // The row is written into a buffer of its own and goes to out in one piece.
+      char row[6 * (kGeneralNumberChars + 1)];
+      char* at = WriteValue(row, static_cast<double>(p.omega) / static_cast<double>(o.unitFactor));
+      *at++ = ',';
+      at = WriteValue(at, p.omega);
       if (p.defined) {
         for (float v : {p.re, p.im, p.magnitudeDb, p.phaseDeg}) {
-          out += ',';
-          AppendValue(out, v);
+          *at++ = ',';
+          at = WriteValue(at, v);
         }
       } else {
-        out += ",,,,";
+        for (int c = 0; c < 4; ++c) *at++ = ',';
       }
-      out += '\n';
+      *at++ = '\n';
+      out.append(row, at);
       if (out.size() > (1u << 16)) {
         written = WriteStandardOutput(out);
         out.clear();

@@ -280,10 +280,12 @@ static int RunCommand(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  // The system's error texts in the user's language, as Qt would set it; numbers keep the point
-  // whatever the locale (commands that start Qt pin it again).
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
+  // The system's error texts in the user's language and its character set, as Qt would set them;
+  // numbers keep the point whatever the locale (commands that start Qt pin it again). The other
+  // categories play no part in what the commands write, and loading each costs file accesses at
+  // every start.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   tavo::ReserveStandardStreams();
   return tavo::FinishStandardOutput(RunCommand(argc, argv));
 }

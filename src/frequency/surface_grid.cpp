@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "frequency/worker_pool.h"
+#include "text/number_text.h"
 
 namespace tavo {
 
@@ -177,15 +178,8 @@ SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]) {
 
 namespace {
 
-// 10^0 .. 10^27, each exact in an 80-bit real (5^27 < 2^64).
-constexpr int kExactPowers = 28;
-constexpr std::array<long double, kExactPowers> MakePowers() {
-  std::array<long double, kExactPowers> p{};
-  long double v = 1;
-  for (int k = 0; k < kExactPowers; ++k, v *= 10) p[static_cast<size_t>(k)] = v;
-  return p;
-}
-constexpr std::array<long double, kExactPowers> kPowers = MakePowers();
+constexpr int kExactPowers = kExactPowersOfTen;
+constexpr const std::array<long double, kExactPowers>& kPowers = kExactPowerOfTen;
 
 // value * 10^(3 - e) with one rounding, or false when the power is not exact.
 bool ScaledDigits(long double a, int e, long double& x) {

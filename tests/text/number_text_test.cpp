@@ -67,5 +67,47 @@ TEST(NumberText, SameTextAsPrintfForFloatsAndDoubles) {
     for (int significant : {9, 17}) ASSERT_EQ(Appended(v, significant), Printed(v, significant)) << v;
 }
 
+// Nine digits come from a scaling of their own: many more floats and quotients, and values at the
+// places where that scaling could go wrong: halfway between two nine-digit texts, at the change
+// from 99999999.9 to 1.00000000 of the next decade, at the change from fixed to exponent notation,
+// and at the ends of the powers of ten it uses.
+TEST(NumberText, NineDigitsAtTiesAndDecadeBoundaries) {
+  std::vector<double> values;
+  std::mt19937_64 rng(9);
+  for (int k = 0; k < 400'000; ++k) {
+    const uint32_t bits = static_cast<uint32_t>(rng());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isnan(f)) {
+      values.push_back(static_cast<double>(f));
+      values.push_back(static_cast<double>(f) / 6.2831854820251465);
+    }
+  }
+  std::uniform_int_distribution<int64_t> nine(100000000, 999999999);
+  std::uniform_int_distribution<int> decade(-20, 28);
+  for (int k = 0; k < 100'000; ++k) {
+    const double p = std::pow(10.0, decade(rng) - 8);
+    for (double at : {(static_cast<double>(nine(rng)) + 0.5) * p, 999999999.5 * p, 1e9 * p, 1e8 * p}) {
+      values.push_back(at);
+      values.push_back(std::nextafter(at, 0.0));
+      values.push_back(std::nextafter(at, 1e300));
+      values.push_back(static_cast<double>(static_cast<float>(at)));
+    }
+  }
+  for (double at : {1e-5, 1e-4, 1e9, 1e-17, 1e27, 9.9999999950000e-5, 999999999.5, 0.00009999999995}) {
+    double up = at, down = at;
+    for (int k = 0; k < 100; ++k) {
+      values.push_back(up = std::nextafter(up, 1e300));
+      values.push_back(down = std::nextafter(down, 0.0));
+    }
+  }
+  size_t failures = 0;
+  for (double v : values)
+    for (double signed_v : {v, -v})
+      if (Appended(signed_v, 9) != Printed(signed_v, 9) && ++failures <= 10)
+        ADD_FAILURE() << Printed(signed_v, 17) << ": " << Appended(signed_v, 9) << " vs " << Printed(signed_v, 9);
+  EXPECT_EQ(failures, 0u);
+}
+
 }  // namespace
 }  // namespace tavo
