@@ -2,7 +2,8 @@
 // Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/window_realtime_bench), 10 s at a step
 // of 1 ms (10 000 cycles, each a step, its plot and status texts and the wait for the deadline).
 // "late" counts the late steps, "worst_late_ms" the worst lateness, "core_share" the CPU time of
-// the process over the real time.
+// the process over the real time. Beside it the machine alone: the same deadlines slept to with
+// nothing to do, counted by the same rule, tell what of the lateness is the machine's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "device/qt/error_window.h"
 #include "device/qt/main_window.h"
 #include "device/qt/qt_host.h"
+#include "device/wall_clock.h"
 #include "realtime_loop.h"
 
 namespace tavo {
@@ -53,6 +55,32 @@ void BM_WindowRealTime(benchmark::State& state) {
   state.counters["core_share"] = (ProcessSeconds() - cpu0) / (WallSeconds() - wall0);
 }
 BENCHMARK(BM_WindowRealTime)->Arg(1)->Iterations(10000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// 10 000 deadlines 1 ms apart on the time of day, each slept to as the real-time wait's last
+// stretch sleeps, with no work between them. A wake-up that reads a later millisecond than its
+// deadline's would have made a step late however short; deadlines do not slip, as the step
+// timer's do not.
+void BM_MachineAloneAtOneMillisecond(benchmark::State& state) {
+  constexpr int64_t kDayMs = 86400000;
+  auto millisecond = [] {
+    const ClockTime t = WallTimeOfDay();
+    return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.milliseconds;
+  };
+  int64_t due = millisecond();
+  int64_t late = 0, worst = 0;
+  for (auto _ : state) {
+    due = (due + 1) % kDayMs;
+    SleepUntilWallTimeOfDay(static_cast<int32_t>(due), 2);
+    const int64_t behind = ((millisecond() - due) % kDayMs + kDayMs) % kDayMs;
+    if (behind >= 1 && behind < kDayMs / 2) {
+      ++late;
+      if (behind > worst) worst = behind;
+    }
+  }
+  state.counters["late"] = static_cast<double>(late);
+  state.counters["worst_late_ms"] = static_cast<double>(worst);
+}
+BENCHMARK(BM_MachineAloneAtOneMillisecond)->Iterations(10000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavo
