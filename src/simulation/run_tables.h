@@ -52,7 +52,7 @@ struct ImpulseState { double d, A; };
 // A connection with its cells resolved to block numbers (0 for a cell without a block).
 struct SignalLink {
   int32_t from = 0, to = 0;
-  long double sign = 1;
+  double sign = 1;  // the connection's integer sign, exact; loaded faster than a long double
 };
 
 // What an inner pass of one element kind reads and writes (see SimulationStep).
@@ -75,6 +75,10 @@ struct PassPlan {
   std::array<int32_t, 100> order{};
   std::array<uint8_t, 100> placed{};
   int32_t orderedCount = 0;
+  // The placed targets reading no target and read by none, whose passes are made two at a time.
+  std::array<int32_t, 100> unreadFixedInput{};
+  std::array<uint8_t, 100> isUnreadFixedInput{};
+  int32_t unreadFixedInputCount = 0;
 };
 
 // How the final pass written out per kind has a block's source value at the time of the step.
@@ -85,7 +89,7 @@ enum class FinalSource : uint8_t { None, Step, Ramp, Sine, Impulse, EvaluatedBef
 struct FinalLink {
   int32_t from = 0;
   uint8_t previous = 0;
-  long double sign = 1;
+  double sign = 1;
 };
 
 // The final pass of a step written out per element kind (see SimulationStep): each block's input is

@@ -141,8 +141,16 @@ void BuildPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlocks + 1
   plan.orderedCount = count;
   for (int32_t k = 0; k < plan.targetCount; ++k)
     if (!placed[k]) plan.order[count++] = k;
+  for (int32_t n = 0; n < plan.orderedCount; ++n) {
+    const int32_t k = plan.order[n];
+    bool fixed = true;
+    for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) fixed = fixed && plan.linkFromTarget[i] < 0;
+    if (fixed && !plan.readByTarget[k]) {
+      plan.unreadFixedInput[plan.unreadFixedInputCount++] = k;
+      plan.isUnreadFixedInput[k] = 1;
+    }
+  }
 }
-
 
 // The final pass written out per kind: the blocks grouped by kind, each with the links ending there
 // in table order and the way its source value is had.
@@ -429,12 +437,51 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
 // outputs its predecessors in the order had after p updates (kept in history); then the passes of
 // the elements in loops, reading the others from history. Every sum and update is the one of the
 // pass, in the same order.
+// The input of target k whose links all come from blocks of other kinds, in the order of the pass.
+long double FixedInput(const SimulationRun& run, const PassPlan& plan, int32_t k) {
+  long double x = 0;
+  for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+  const int32_t b = plan.targets[k];
+  if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) x += run.SourceValue[b];
+  return x;
+}
+
+// The twenty passes of two elements with fixed inputs whose outputs no other element reads, side by
+// side so that their chains of updates overlap: after the first pass x1 = x, so a (x + x1) is the
+// same product in every later pass.
+void UnreadFixedInputPair(SimulationRun& run, const PassPlan& plan, int32_t kA, int32_t kB) {
+  PGuardState& sA = run.pGuard.rec[plan.records[kA]];
+  PGuardState& sB = run.pGuard.rec[plan.records[kB]];
+  const long double xA = FixedInput(run, plan, kA), xB = FixedInput(run, plan, kB);
+  const long double cA = sA.b, cB = sB.b;
+  long double yA = sA.a * (xA + sA.x1) + cA * sA.y1;
+  long double yB = sB.a * (xB + sB.x1) + cB * sB.y1;
+  const long double kA2 = sA.a * (xA + xA), kB2 = sB.a * (xB + xB);
+  for (int pass = 1; pass < 20; ++pass) {
+    yA = kA2 + cA * yA;
+    yB = kB2 + cB * yB;
+  }
+  sA.x1 = xA;
+  sA.y1 = yA;
+  sB.x1 = xB;
+  sB.y1 = yB;
+  run.BlockInput[plan.targets[kA]] = xA;
+  run.BlockOutput[plan.targets[kA]] = yA;
+  run.BlockInput[plan.targets[kB]] = xB;
+  run.BlockOutput[plan.targets[kB]] = yB;
+}
+
 void PGuardPassesInOrder(RunContext& ctx, const PassPlan& plan) {
   SimulationRun& run = *ctx.sim.run;
   for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);
+  // Nobody reads these, so they may go first; an odd one out stays in the order.
+  const int32_t paired = plan.unreadFixedInputCount / 2 * 2;
+  for (int32_t n = 0; n < paired; n += 2) UnreadFixedInputPair(run, plan, plan.unreadFixedInput[n], plan.unreadFixedInput[n + 1]);
+  const int32_t oddOne = paired < plan.unreadFixedInputCount ? plan.unreadFixedInput[paired] : -1;
   auto& history = run.pGuardHistory;
   for (int32_t n = 0; n < plan.orderedCount; ++n) {
     const int32_t k = plan.order[n];
+    if (plan.isUnreadFixedInput[k] && k != oddOne) continue;
     const int32_t b = plan.targets[k];
     PGuardState& s = run.pGuard.rec[plan.records[k]];
     const long double a = s.a, c = s.b;
