@@ -96,8 +96,8 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
                 const AxisTexts& texts, int32_t i, int64_t firstIndex, bool withProgress, PointSolverStorage& storage,
                 RowOutput& out) {
   const int32_t n = r.n;
-  out.records.assign(static_cast<size_t>(n) * kSurfaceRecordSize, 0);
-  out.text.clear();
+  // Every byte of the records is written below.
+  out.records.resize(static_cast<size_t>(n) * kSurfaceRecordSize);
   out.progress.clear();
   const long double f = axes.freq[static_cast<size_t>(i - 1)];
   // "  frequency  " and "  i  ", the parts of every line of the row.
@@ -109,6 +109,14 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   std::string height;
   long double lastHeight = 0;
   bool haveHeight = false;
+  // The lines go straight into the row's text, their pieces copied into place; room for lines of
+  // the usual width is made at once, and more if a line is wider.
+  out.text.resize(static_cast<size_t>(n) * (texts.sigma[0].size() + middle.size() + 12 + tail.size() + 4 + 2));
+  char* line = out.text.data();
+  auto put = [&line](const std::string& piece) {
+    std::memcpy(line, piece.data(), piece.size());
+    line += piece.size();
+  };
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
   long double sigmas[kBatch], omegas[kBatch], heights[kBatch];
@@ -134,17 +142,27 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
         lastHeight = h;
         haveHeight = true;
       }
-      out.text += texts.sigma[static_cast<size_t>(j - 1)];
-      out.text += middle;
-      out.text += height;
-      out.text += tail;
-      out.text += texts.j[static_cast<size_t>(j - 1)];
-      out.text += "\r\n";
+      const std::string& sigmaText = texts.sigma[static_cast<size_t>(j - 1)];
+      const std::string& jText = texts.j[static_cast<size_t>(j - 1)];
+      const size_t lineWidth = sigmaText.size() + middle.size() + height.size() + tail.size() + jText.size() + 2;
+      const size_t used = static_cast<size_t>(line - out.text.data());
+      if (out.text.size() - used < lineWidth) {
+        out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
+        line = out.text.data() + used;
+      }
+      put(sigmaText);
+      put(middle);
+      put(height);
+      put(tail);
+      put(jText);
+      *line++ = '\r';
+      *line++ = '\n';
       const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
       if (withProgress && index % 40 == 0)
         out.progress.emplace_back(PointPositionCaption(sigmas[k], omegas[k]), PointValueCaption(values[k]));
     }
   }
+  out.text.resize(static_cast<size_t>(line - out.text.data()));
 }
 
 // A helper thread's solver storage, kept for its next grid.
