@@ -480,7 +480,7 @@ void BuildSweepProgram(const PreparedModel& prepared, int32_t n, SweepProgram& p
       for (uint64_t bits = written[static_cast<size_t>(v)] & (~uint64_t{0} << v << 1); bits != 0; bits &= bits - 1) {
         const int32_t c = __builtin_ctzll(bits);
         const int32_t t = e.Entry(w, c);
-        p.columns.push_back({t, e.Operand(t), e.Operand(reg[static_cast<size_t>(v)][static_cast<size_t>(c)])});
+        p.columns.push_back({t, e.Operand(t), reg[static_cast<size_t>(v)][static_cast<size_t>(c)]});
       }
       for (size_t k = static_cast<size_t>(pair.columnsBegin); k < p.columns.size(); ++k) e.Writes(p.columns[k].reg);
       e.Writes(target);
@@ -543,6 +543,10 @@ inline ComplexValue OperandValue(const ComplexValue* reg, int32_t operand, int32
   return {re, im};
 }
 
+// IsDefined(f) without its two 80-bit constant loads: x - x is 0 for a finite x and NaN for an
+// infinity or a NaN.
+inline bool FiniteFactor(const ComplexValue& f) { return (f.re - f.re) + (f.im - f.im) == 0; }
+
 // The program for the prepared model, rebuilt when the preparation changed; its registers hold
 // kSweepLanes values each, so that one point and a batch share them.
 void SyncSweepProgram(SweepStorage& s, int32_t n) {
@@ -586,13 +590,13 @@ template <int32_t lanes>
       const ComplexValue pivotEntry = OperandValue(reg, pair.pivot, lanes, l);
       const ComplexValue f = Quotient(e, ComplexValue{-pivotEntry.re, -pivotEntry.im});
       // A factor that is not finite writes out whole rows: the stepwise path does that.
-      if (!IsDefined(f)) {
+      if (!FiniteFactor(f)) {
         failed |= 1u << l;
         continue;
       }
       for (int32_t c = pair.columnsBegin; c < pair.columnsEnd; ++c) {
         const ProgramUpdate& u = columns[c];
-        reg[u.reg * lanes + l] = f * OperandValue(reg, u.source, lanes, l) + OperandValue(reg, u.before, lanes, l);
+        reg[u.reg * lanes + l] = f * reg[u.source * lanes + l] + OperandValue(reg, u.before, lanes, l);
       }
       reg[pair.rhs * lanes + l] =
           f * OperandValue(reg, pair.rhsPivot, lanes, l) + OperandValue(reg, pair.rhsBefore, lanes, l);
@@ -760,7 +764,7 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
       for (uint64_t bits = after; bits != 0; bits &= bits - 1) {
         const int32_t c = __builtin_ctzll(bits);
         const int32_t t = entry(physical[static_cast<size_t>(o)], c);
-        p.columns.push_back({t, e.Operand(t), e.Operand(reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)])});
+        p.columns.push_back({t, e.Operand(t), reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)]});
       }
       candidate.columnsEnd = static_cast<int32_t>(p.columns.size());
     }
@@ -845,7 +849,7 @@ template <int32_t lanes>
         }
         for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
           const ProgramUpdate& u = columns[c];
-          reg[u.reg * lanes + l] = OperandValue(reg, u.before, lanes, l) + f * OperandValue(reg, u.source, lanes, l);
+          reg[u.reg * lanes + l] = OperandValue(reg, u.before, lanes, l) + f * reg[u.source * lanes + l];
         }
         reg[w.rhs * lanes + l] =
             OperandValue(reg, w.rhsBefore, lanes, l) + f * OperandValue(reg, column.rhs, lanes, l);

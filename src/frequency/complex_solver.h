@@ -103,7 +103,8 @@ struct ProgramTerm {
   int32_t reg, before;  // reg := before - value (subtract) or before + value
   bool subtract;
 };
-// reg := before + f * source, in the order each solver writes it.
+// reg := before + f * source, in the order each solver writes it. The source, an entry of the pivot
+// row after the pivot, is written before it is read and is always taken from its register.
 struct ProgramUpdate {
   int32_t reg, before, source;
 };
