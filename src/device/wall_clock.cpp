@@ -12,6 +12,8 @@ namespace {
 constexpr int64_t kDayMs = 86400000;
 // A sleep may end this much after its time; the default is 50 microseconds.
 constexpr unsigned long kSleepSlackNs = 1000;
+// A wake-up a hair before the millisecond would read the one before it and sleep again.
+constexpr int64_t kNeverEarlyNs = 1000;
 
 struct WallReading {
   timespec real{};
@@ -42,12 +44,16 @@ void SleepUntilWallTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
   int64_t ahead = ((int64_t(millisecondOfDay) - now.millisecondOfDay) % kDayMs + kDayMs) % kDayMs;
   if (ahead == 0 || ahead > kDayMs / 2) return;
   if (ahead > int64_t(longestMs)) ahead = longestMs;
-  // From the start of the millisecond read now, on the clock the reading came from.
-  const int64_t wakeNs = int64_t(now.real.tv_nsec) / 1000000 * 1000000 + ahead * 1000000;
-  timespec wake{now.real.tv_sec + wakeNs / 1000000000, long(wakeNs % 1000000000)};
+  // The time to the start of that millisecond on the wall clock, slept on the monotonic clock read
+  // just after it (so never early), which a wall clock set back or forth meanwhile cannot stretch.
+  timespec monotonic{};
+  clock_gettime(CLOCK_MONOTONIC, &monotonic);
+  const int64_t untilNs = ahead * 1000000 - now.real.tv_nsec % 1000000 + kNeverEarlyNs;
+  const int64_t wakeNs = int64_t(monotonic.tv_nsec) + untilNs;
+  timespec wake{monotonic.tv_sec + wakeNs / 1000000000, long(wakeNs % 1000000000)};
   const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   prctl(PR_SET_TIMERSLACK, kSleepSlackNs, 0, 0, 0);
-  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
   }
   if (slack > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
 }

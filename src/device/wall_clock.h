@@ -11,8 +11,9 @@ namespace tavo {
 
 ClockTime WallTimeOfDay();
 // Sleeps until WallTimeOfDay reads millisecondOfDay (0 .. 86399999) or later, at most longestMs;
-// a millisecond already read returns at once. The sleep ends on an absolute time with the
-// thread's timer slack made small for it, so that it neither drifts nor overshoots.
+// a millisecond already read returns at once. The sleep ends on an absolute time of the monotonic
+// clock with the thread's timer slack made small for it, so that it neither drifts nor overshoots,
+// and a wall clock set back meanwhile cannot stretch it.
 void SleepUntilWallTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs);
 
 }  // namespace tavo
