@@ -158,6 +158,7 @@ TEST(StepEquivalence, RestrictedInnerPassesGiveTheOutputsOfFullPasses) {
     BuildDiagram(full, seed, external, mix);
     ASSERT_EQ(fast.begin(), RunStart::Ready) << fast.said();
     ASSERT_EQ(full.begin(), RunStart::Ready);
+    ASSERT_FALSE(fast.run().finalPass.usable) << "D/A blocks keep the full final pass";
     ExpectSameSteps(fast, full, 400, "seed " + std::to_string(seed));
     if (HasFatalFailure()) return;
   }
@@ -200,6 +201,7 @@ TEST(StepEquivalence, ChainsOfGainsAndGuardedPsInLoops) {
       h->connect(5, 1, 2, 1, -1);
       ASSERT_EQ(h->begin(), RunStart::Ready);
     }
+    ASSERT_TRUE(a.run().finalPass.usable);
     for (int k = 0; k < 500; ++k) {
       a.sim.SimTime += 0.01;
       b.sim.SimTime += 0.01;
@@ -232,6 +234,7 @@ TEST(StepEquivalence, DiagramsWithoutGuardedPsGiveTheOutputsOfFullPasses) {
       }
       ASSERT_EQ(h->begin(), RunStart::Ready) << h->said();
     }
+    ASSERT_TRUE(a.run().finalPass.usable);
     const int32_t n = a.run().blockCount;
     for (int k = 0; k < 600; ++k) {
       a.sim.SimTime += 0.004;
