@@ -1,7 +1,7 @@
 // The run core: start of a run, the step, the propagation of signals and the end of a run.
 //
 // Sections: limits and messages; BeginRun; PropagateSignals and the reference step; the step with
-// restricted inner passes; end of a run.
+// restricted inner passes; the final pass written out per kind; end of a run.
 #include "simulation/simulation_driver.h"
 
 #include <algorithm>
@@ -440,7 +440,9 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
 // The input of target k whose links all come from blocks of other kinds, in the order of the pass.
 long double FixedInput(const SimulationRun& run, const PassPlan& plan, int32_t k) {
   long double x = 0;
-  for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+  for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
+    x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+  }
   const int32_t b = plan.targets[k];
   if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) x += run.SourceValue[b];
   return x;
@@ -476,7 +478,9 @@ void PGuardPassesInOrder(RunContext& ctx, const PassPlan& plan) {
   for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);
   // Nobody reads these, so they may go first; an odd one out stays in the order.
   const int32_t paired = plan.unreadFixedInputCount / 2 * 2;
-  for (int32_t n = 0; n < paired; n += 2) UnreadFixedInputPair(run, plan, plan.unreadFixedInput[n], plan.unreadFixedInput[n + 1]);
+  for (int32_t n = 0; n < paired; n += 2) {
+    UnreadFixedInputPair(run, plan, plan.unreadFixedInput[n], plan.unreadFixedInput[n + 1]);
+  }
   const int32_t oddOne = paired < plan.unreadFixedInputCount ? plan.unreadFixedInput[paired] : -1;
   auto& history = run.pGuardHistory;
   for (int32_t n = 0; n < plan.orderedCount; ++n) {
@@ -566,8 +570,8 @@ struct FinalPassTime {
 };
 
 // The sum of the entry's links and its source, as PropagateSignals forms BlockInput.
-[[gnu::always_inline]] inline long double FinalInput(SimulationRun& run, const FinalPassPlan& plan, int32_t e, const FinalPassTime& now,
-                              const long double* const outputs[2]) {
+[[gnu::always_inline]] inline long double FinalInput(SimulationRun& run, const FinalPassPlan& plan, int32_t e,
+                                                     const FinalPassTime& now, const long double* const outputs[2]) {
   long double x = 0;
   for (int32_t i = plan.linkStart[e]; i < plan.linkStart[e + 1]; ++i) {
     const FinalLink& l = plan.links[i];
@@ -590,8 +594,9 @@ struct FinalPassTime {
 // The entries of one group; rule(record, x, yPrev) is the update of the group's kind. True when an
 // output is out of range.
 template <typename Rule>
-[[gnu::always_inline]] inline bool FinalGroup(SimulationRun& run, const FinalPassPlan& plan, int32_t first, int32_t last, const FinalPassTime& now,
-                const long double* const outputs[2], Rule rule) {
+[[gnu::always_inline]] inline bool FinalGroup(SimulationRun& run, const FinalPassPlan& plan, int32_t first,
+                                              int32_t last, const FinalPassTime& now,
+                                              const long double* const outputs[2], Rule rule) {
   bool outOfRange = false;
   for (int32_t e = first; e < last; ++e) {
     const long double x = FinalInput(run, plan, e, now, outputs);
