@@ -455,6 +455,14 @@ void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& 
   }
 }
 
+// The registers before a point for the given lanes: +0, and 1 in the ones.
+std::vector<ComplexValue> StartImage(int32_t registers, const std::vector<int32_t>& ones, int32_t lanes) {
+  std::vector<ComplexValue> image(static_cast<size_t>(registers) * static_cast<size_t>(lanes), ComplexValue{});
+  for (int32_t r : ones)
+    for (int32_t l = 0; l < lanes; ++l) image[static_cast<size_t>(r * lanes + l)] = ComplexValue{1, 0};
+  return image;
+}
+
 // The structure of the stepwise elimination when no entry turns out to be zero: a superset of what
 // any point writes. Where a point has a zero the stepwise path writes less, but its register holds
 // +0 and every update with it gives back the other term's bits (see EliminateRow), so the results
@@ -490,6 +498,8 @@ void BuildSweepProgram(const PreparedModel& prepared, int32_t n, SweepProgram& p
   }
   p.last = e.Operand(reg[static_cast<size_t>(n - 1)][static_cast<size_t>(n - 1)]);
   p.lastRhs = e.Operand(rhs[static_cast<size_t>(n - 1)]);
+  p.start = StartImage(p.registers, p.ones, 1);
+  p.startLanes = StartImage(p.registers, p.ones, kSweepLanes);
   p.generation = prepared.Generation;
 }
 
@@ -563,11 +573,9 @@ void SyncSweepProgram(SweepStorage& s, int32_t n) {
 template <int32_t lanes>
 [[gnu::flatten]] uint32_t RunSweepProgram(const SweepProgram& p, const PreparedModel& prepared, ComplexValue* reg,
                                           const long double* omegas, ComplexValue* out) {
-  // All-zero bytes are +0 in the 80-bit format; integer stores are much cheaper than x87 ones.
-  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
-  static const ComplexValue kOne{1, 0};
-  for (int32_t r : p.ones)
-    for (int32_t l = 0; l < lanes; ++l) std::memcpy(static_cast<void*>(&reg[r * lanes + l]), &kOne, sizeof kOne);
+  // A byte copy: integer stores are much cheaper than x87 ones.
+  std::memcpy(static_cast<void*>(reg), (lanes == 1 ? p.start : p.startLanes).data(),
+              sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
   const ProgramTerm* terms = p.terms.data();
   for (const ProgramRow& row : p.rows) {
     const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(row.block)];
@@ -780,6 +788,8 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
   const int32_t lastRow = rowOf[static_cast<size_t>(n - 1)];
   p.last = e.Operand(entry(lastRow, n - 1));
   p.lastRhs = e.Operand(rhs[static_cast<size_t>(lastRow)]);
+  p.start = StartImage(p.registers, p.ones, 1);
+  p.startLanes = StartImage(p.registers, p.ones, kPointLanes);
 }
 
 // Replays program p at lanes points at once, registers laid out [register][lane], each lane with
@@ -791,11 +801,9 @@ template <int32_t lanes>
 [[gnu::flatten]] uint32_t RunPointProgram(const PointProgram& p, PointSolverStorage& s, const long double* sigmas,
                                           const long double* omegas, SolveStatus* status, ComplexValue* value) {
   ComplexValue* reg = s.registers.data();
-  // All-zero bytes are +0 in the 80-bit format.
-  std::memset(static_cast<void*>(reg), 0, sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
-  static const ComplexValue kOne{1, 0};
-  for (int32_t r : p.ones)
-    for (int32_t l = 0; l < lanes; ++l) std::memcpy(static_cast<void*>(&reg[r * lanes + l]), &kOne, sizeof kOne);
+  // A byte copy: integer stores are much cheaper than x87 ones.
+  std::memcpy(static_cast<void*>(reg), (lanes == 1 ? p.start : p.startLanes).data(),
+              sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
   const ProgramTerm* terms = p.terms.data();
   for (const ProgramRow& row : p.rows) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(row.block)];

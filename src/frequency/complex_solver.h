@@ -116,6 +116,9 @@ struct SweepProgram {
   uint64_t generation = 0;  // of the preparation it was built from; 0: none
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
+  // The registers before a point, +0 or 1, [register][lane] for one lane and for a batch's lanes:
+  // one copy sets them all.
+  std::vector<ComplexValue> start, startLanes;
   std::vector<ProgramRow> rows;
   std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Pair {
@@ -167,6 +170,9 @@ struct PointProgram {
   std::vector<int32_t> choices;  // the logical row taken as pivot in columns 0 .. n - 2
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
+  // The registers before a point, +0 or 1, [register][lane] for one lane and for a batch's lanes:
+  // one copy sets them all.
+  std::vector<ComplexValue> start, startLanes;
   std::vector<ProgramRow> rows;
   std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Candidate {
