@@ -81,8 +81,10 @@ struct PassPlan {
   int32_t unreadFixedInputCount = 0;
 };
 
-// How the final pass written out per kind has a block's source value at the time of the step.
-enum class FinalSource : uint8_t { None, Step, Ramp, Sine, Impulse, EvaluatedBefore };
+// How the final pass written out per kind has a block's source value at the time of the step:
+// evaluated in place, by EvaluateSource before the entries, or as the inner passes of the step left
+// it (a ramp or sine of a P element, which the first inner pass evaluated at the same time).
+enum class FinalSource : uint8_t { None, Step, Ramp, Sine, Impulse, EvaluatedBefore, FromInnerPasses };
 
 // A link of that pass: the block it reads, and whether it reads the output the block had before its
 // update in this pass (kept in previousOutput, because the block comes earlier in the pass).

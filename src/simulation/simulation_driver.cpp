@@ -172,10 +172,11 @@ void BuildFinalPassPlan(SimulationRun& run, const std::array<SimBlock, kMaxBlock
         plan.blocks[e] = b;
         plan.records[e] = blocks[b].elementIndex;
         if (run.HasSource[b] == 1) {
+          const bool innerPasses = kind == KindP || kind == KindPNoGuard;
           switch (blocks[b].sourceKind) {
             case SignalStep: plan.source[e] = FinalSource::Step; break;
-            case SignalRamp: plan.source[e] = FinalSource::Ramp; break;
-            case SignalSine: plan.source[e] = FinalSource::Sine; break;
+            case SignalRamp: plan.source[e] = innerPasses ? FinalSource::FromInnerPasses : FinalSource::Ramp; break;
+            case SignalSine: plan.source[e] = innerPasses ? FinalSource::FromInnerPasses : FinalSource::Sine; break;
             case SignalImpulse: plan.source[e] = FinalSource::Impulse; break;
             default: plan.source[e] = FinalSource::EvaluatedBefore; break;
           }

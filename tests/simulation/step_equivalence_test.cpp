@@ -250,6 +250,29 @@ TEST(StepEquivalence, DiagramsWithoutGuardedPsGiveTheOutputsOfFullPasses) {
   }
 }
 
+// A ramp or sine on a P element is evaluated by the step's first inner pass; the final pass takes the
+// value from there. With and without a changing source elsewhere, and with the ramp frozen midway.
+TEST(StepEquivalence, SourcesOfPElementsGiveTheValuesOfFullPasses) {
+  for (int variant = 0; variant < 4; ++variant) {
+    SimHarness a(0.01), b(0.01);
+    for (SimHarness* h : {&a, &b}) {
+      h->block(1, 1, KindP, 0.9);
+      h->block(2, 1, KindPNoGuard, -0.6);
+      h->block(3, 1, KindPT1, 0.2, 1.5);
+      h->source(1, 1, variant % 2 ? SignalRamp : SignalSine, variant % 2 ? 0.7 : 1.3, 1.5, 2.5);
+      h->source(2, 1, variant % 2 ? SignalSine : SignalRamp, variant % 2 ? 2.1 : 0.4, 0.8, 100);
+      if (variant >= 2) h->source(3, 1, SignalRectangle, 3, 0.5);
+      h->connect(1, 1, 3, 1);
+      h->connect(2, 1, 3, 1, -1);
+      h->connect(3, 1, 1, 1, -1);
+      ASSERT_EQ(h->begin(), RunStart::Ready) << h->said();
+    }
+    ASSERT_TRUE(a.run().finalPass.usable);
+    ExpectSameSteps(a, b, 600, "variant " + std::to_string(variant));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The run loop's step finds an output out of range at the same step and block as the reference step
 // followed by the test of every output: also when two blocks leave the range in the same step and
 // the later one in block order is updated first, and for a not-a-number.
