@@ -45,9 +45,14 @@ char* NineDigits(char* buf, double v) {
     else
       break;
   }
-  const long double whole = static_cast<long double>(static_cast<int64_t>(x));
-  if (std::fabs(x - whole - 0.5L) < 1e-6L || x < 1e8L + 1e-6L) return nullptr;
-  int64_t r = static_cast<int64_t>(x + 0.5L);
+  // Adding 2^63 rounds x to the nearest integer, which then is the low part of the significand:
+  // no conversion to an integer, which on the x87 unit switches the rounding mode twice.
+  const long double shifted = x + 0x1p63L;
+  const long double distance = x - (shifted - 0x1p63L);  // exact, in [-1/2, 1/2]
+  if (std::fabs(std::fabs(distance) - 0.5L) < 1e-6L || x < 1e8L + 1e-6L) return nullptr;
+  uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  int64_t r = static_cast<int64_t>(significand & ~(uint64_t{1} << 63));
   if (r >= 1000000000) {
     r = 100000000;
     ++e;
