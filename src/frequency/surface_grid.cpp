@@ -78,6 +78,9 @@ struct AxisTexts {
   std::vector<std::string> sigma, j;  // [0..n-1]
 };
 
+// Room for the text of one real, whichever path writes it.
+constexpr size_t kSurfaceRealRoom = 48;
+char* WriteSurfaceReal(char* out, long double value);
 void AppendSurfaceReal(std::string& out, long double value);
 void AppendIndex(std::string& out, int32_t v);
 
@@ -106,16 +109,17 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   middle += "  ";
   AppendIndex(tail, i);
   tail += "  ";
-  std::string height;
+  char height[kSurfaceRealRoom];
+  size_t heightSize = 0;
   long double lastHeight = 0;
   bool haveHeight = false;
   // The lines go straight into the row's text, their pieces copied into place; room for lines of
   // the usual width is made at once, and more if a line is wider.
   out.text.resize(static_cast<size_t>(n) * (texts.sigma[0].size() + middle.size() + 12 + tail.size() + 4 + 2));
   char* line = out.text.data();
-  auto put = [&line](const std::string& piece) {
-    std::memcpy(line, piece.data(), piece.size());
-    line += piece.size();
+  auto put = [&line](const char* piece, size_t size) {
+    std::memcpy(line, piece, size);
+    line += size;
   };
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
@@ -137,24 +141,23 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
       EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
       // Heights repeat where the surface is cut off at the pole limit.
       if (!haveHeight || std::memcmp(&h, &lastHeight, 10) != 0) {
-        height.clear();
-        AppendSurfaceReal(height, h);
+        heightSize = static_cast<size_t>(WriteSurfaceReal(height, h) - height);
         lastHeight = h;
         haveHeight = true;
       }
       const std::string& sigmaText = texts.sigma[static_cast<size_t>(j - 1)];
       const std::string& jText = texts.j[static_cast<size_t>(j - 1)];
-      const size_t lineWidth = sigmaText.size() + middle.size() + height.size() + tail.size() + jText.size() + 2;
+      const size_t lineWidth = sigmaText.size() + middle.size() + heightSize + tail.size() + jText.size() + 2;
       const size_t used = static_cast<size_t>(line - out.text.data());
       if (out.text.size() - used < lineWidth) {
         out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
         line = out.text.data() + used;
       }
-      put(sigmaText);
-      put(middle);
-      put(height);
-      put(tail);
-      put(jText);
+      put(sigmaText.data(), sigmaText.size());
+      put(middle.data(), middle.size());
+      put(height, heightSize);
+      put(tail.data(), tail.size());
+      put(jText.data(), jText.size());
       *line++ = '\r';
       *line++ = '\n';
       const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
@@ -224,65 +227,66 @@ int BinaryExponent(long double a) {
   return biased - 16383;
 }
 
-void AppendPrinted(std::string& out, long double value) {
+char* WritePrinted(char* out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
   const char* e = std::strchr(digits, 'e');
   const int exponent = e ? std::atoi(e + 1) : 0;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%c%.5sE%c%04d", std::signbit(value) ? '-' : ' ', digits, exponent < 0 ? '-' : '+',
-                exponent < 0 ? -exponent : exponent);
-  out += buf;
+  const int n = std::snprintf(out, kSurfaceRealRoom, "%c%.5sE%c%04d", std::signbit(value) ? '-' : ' ', digits,
+                              exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  return out + n;
 }
 
-// The 12 characters of one real. The four digits come from one exactly rounded scaling; values
-// whose digits would sit within a hair of a rounding boundary take the C library's exact path.
-void AppendSurfaceReal(std::string& out, long double value) {
-  if (!std::isfinite(value)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%12Lg", value);
-    out += buf;
-    return;
-  }
+// The 12 characters of one real, written at out (kSurfaceRealRoom free). The four digits come
+// from one exactly rounded scaling; values whose digits would sit within a hair of a rounding
+// boundary take the C library's exact path.
+char* WriteSurfaceReal(char* out, long double value) {
+  if (!std::isfinite(value)) return out + std::snprintf(out, kSurfaceRealRoom, "%12Lg", value);
   const long double a = std::fabs(value);
   int e = 0;
-  long double r = 0;
+  int digits = 0;
   if (a != 0) {
     // floor(log10 2 * binary exponent), a first guess the loop below corrects.
     const int binary = BinaryExponent(a);
     e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
     long double x = 0;
     for (int tries = 0; tries < 3; ++tries) {
-      if (!ScaledDigits(a, e, x)) return AppendPrinted(out, value);
+      if (!ScaledDigits(a, e, x)) return WritePrinted(out, value);
       if (x < 1000) --e;
       else if (x >= 10000) ++e;
       else break;
     }
-    if (!(x >= 1000 && x < 10000)) return AppendPrinted(out, value);
-    // x lies in [1000, 10000): truncation is floor, and away from a tie +0.5 rounds to nearest.
-    const long double fraction = x - static_cast<long double>(static_cast<int64_t>(x));
-    if (std::fabs(fraction - 0.5L) < 1e-6L || x < 1000.000001L) return AppendPrinted(out, value);
-    r = static_cast<long double>(static_cast<int64_t>(x + 0.5L));
-    if (r >= 10000) {
-      r = 1000;
+    if (!(x >= 1000 && x < 10000)) return WritePrinted(out, value);
+    // x lies in [1000, 10000): away from a tie (a distance of one half) its nearest integer is
+    // the rounding of the exact value.
+    long double distance = 0;
+    digits = static_cast<int>(NearestWhole(x, distance));
+    if (std::fabs(std::fabs(distance) - 0.5L) < 1e-6L || x < 1000.000001L) return WritePrinted(out, value);
+    if (digits >= 10000) {
+      digits = 1000;
       ++e;
     }
   }
-  const int digits = static_cast<int>(r);
   const int magnitude = e < 0 ? -e : e;
-  char buf[12] = {std::signbit(value) ? '-' : ' ',
-                  static_cast<char>('0' + digits / 1000),
-                  '.',
-                  static_cast<char>('0' + digits / 100 % 10),
-                  static_cast<char>('0' + digits / 10 % 10),
-                  static_cast<char>('0' + digits % 10),
-                  'E',
-                  e < 0 ? '-' : '+',
-                  static_cast<char>('0' + magnitude / 1000 % 10),
-                  static_cast<char>('0' + magnitude / 100 % 10),
-                  static_cast<char>('0' + magnitude / 10 % 10),
-                  static_cast<char>('0' + magnitude % 10)};
-  out.append(buf, sizeof buf);
+  const char text[12] = {std::signbit(value) ? '-' : ' ',
+                         static_cast<char>('0' + digits / 1000),
+                         '.',
+                         static_cast<char>('0' + digits / 100 % 10),
+                         static_cast<char>('0' + digits / 10 % 10),
+                         static_cast<char>('0' + digits % 10),
+                         'E',
+                         e < 0 ? '-' : '+',
+                         static_cast<char>('0' + magnitude / 1000 % 10),
+                         static_cast<char>('0' + magnitude / 100 % 10),
+                         static_cast<char>('0' + magnitude / 10 % 10),
+                         static_cast<char>('0' + magnitude % 10)};
+  std::memcpy(out, text, sizeof text);
+  return out + sizeof text;
+}
+
+void AppendSurfaceReal(std::string& out, long double value) {
+  char buf[kSurfaceRealRoom];
+  out.append(buf, WriteSurfaceReal(buf, value));
 }
 
 // An index right-aligned in 4 characters (wider when it needs more).

@@ -45,14 +45,9 @@ char* NineDigits(char* buf, double v) {
     else
       break;
   }
-  // Adding 2^63 rounds x to the nearest integer, which then is the low part of the significand:
-  // no conversion to an integer, which on the x87 unit switches the rounding mode twice.
-  const long double shifted = x + 0x1p63L;
-  const long double distance = x - (shifted - 0x1p63L);  // exact, in [-1/2, 1/2]
+  long double distance = 0;
+  int64_t r = static_cast<int64_t>(NearestWhole(x, distance));
   if (std::fabs(std::fabs(distance) - 0.5L) < 1e-6L || x < 1e8L + 1e-6L) return nullptr;
-  uint64_t significand = 0;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  int64_t r = static_cast<int64_t>(significand & ~(uint64_t{1} << 63));
   if (r >= 1000000000) {
     r = 100000000;
     ++e;
