@@ -257,11 +257,13 @@ char* WriteSurfaceReal(char* out, long double value) {
       else break;
     }
     if (!(x >= 1000 && x < 10000)) return WritePrinted(out, value);
-    // x lies in [1000, 10000): away from a tie (a distance of one half) its nearest integer is
-    // the rounding of the exact value.
-    long double distance = 0;
-    digits = static_cast<int>(NearestWhole(x, distance));
-    if (std::fabs(std::fabs(distance) - 0.5L) < 1e-6L || x < 1000.000001L) return WritePrinted(out, value);
+    // x lies in [1000, 10000): truncation is floor, and away from a tie +0.5 rounds to nearest. As
+    // a double (within 2^-40 of x) the conversions to an integer run on SSE, without the two
+    // switches of the x87 rounding mode each would take.
+    const double scaled = static_cast<double>(x);
+    const double fraction = scaled - static_cast<double>(static_cast<int64_t>(scaled));
+    if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001L) return WritePrinted(out, value);
+    digits = static_cast<int>(scaled + 0.5);
     if (digits >= 10000) {
       digits = 1000;
       ++e;

@@ -16,6 +16,11 @@ static_assert(std::numeric_limits<long double>::digits == 64, "the scaling below
 constexpr int kExactPowers = kExactPowersOfTen;
 constexpr const std::array<long double, kExactPowers>& kPowers = kExactPowerOfTen;
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // a * 10^k with one rounding (a double times or over an exact power: at most 2^-64 relative).
 long double Scaled(double a, int k) {
   return k >= 0 ? a * kPowers[static_cast<size_t>(k)] : a / kPowers[static_cast<size_t>(-k)];
@@ -24,8 +29,8 @@ long double Scaled(double a, int k) {
 // "%.9g" of a finite non-zero v with 1e-17 <= |v| < 1e27, written into buf (at least 24 chars);
 // nullptr where the nine digits are not certain, which the caller leaves to std::to_chars.
 // The nine digits are |v| * 10^(8 - e) rounded to an integer, e the decimal exponent: that scaling
-// is off by less than 1e9 * 2^-64 < 1e-10, so away from a tie (a fraction within 1e-6 of one half)
-// the rounding is that of the exact value.
+// is off by less than 1e9 * 2^-64 < 1e-10 and its double by less than 2^-23 more, so away from a
+// tie (a fraction within 1e-6 of one half) the rounding is that of the exact value.
 char* NineDigits(char* buf, double v) {
   const double a = std::fabs(v);
   if (!(a >= 1e-17 && a < 1e27)) return nullptr;
@@ -45,49 +50,51 @@ char* NineDigits(char* buf, double v) {
     else
       break;
   }
-  long double distance = 0;
-  int64_t r = static_cast<int64_t>(NearestWhole(x, distance));
-  if (std::fabs(std::fabs(distance) - 0.5L) < 1e-6L || x < 1e8L + 1e-6L) return nullptr;
+  // Rounded as a double (within 1.2e-7 of x, well inside the tie margin): the conversions to an
+  // integer then run on SSE, without the two switches of the x87 rounding mode each would take.
+  const double scaled = static_cast<double>(x);
+  const double whole = static_cast<double>(static_cast<int64_t>(scaled));
+  if (std::fabs(scaled - whole - 0.5) < 1e-6 || x < 1e8L + 1e-6L) return nullptr;
+  int64_t r = static_cast<int64_t>(scaled + 0.5);
   if (r >= 1000000000) {
     r = 100000000;
     ++e;
   }
-  char digits[9];
-  for (int k = 8; k >= 0; --k, r /= 10) digits[k] = static_cast<char>('0' + r % 10);
+  // The nine digits, and '0' beyond them so that the copies below can take eight or nine bytes
+  // whatever the count: bytes past the end are overwritten or left outside the text.
+  char digits[18];
+  std::memset(digits + 9, '0', 9);
+  uint32_t rest = static_cast<uint32_t>(r);
+  for (int k = 8; k >= 1; k -= 2, rest /= 100) std::memcpy(digits + k - 1, kDigitPairs + 2 * (rest % 100), 2);
+  digits[0] = static_cast<char>('0' + rest);
   int count = 9;
   while (count > 1 && digits[count - 1] == '0') --count;  // %g drops trailing zeros
   char* out = buf;
   if (std::signbit(v)) *out++ = '-';
   if (e >= -4 && e < 9) {
     if (e < 0) {
-      *out++ = '0';
-      *out++ = '.';
-      for (int k = -1; k > e; --k) *out++ = '0';
-      std::memcpy(out, digits, static_cast<size_t>(count));
-      out += count;
-    } else {
-      const int before = e + 1;  // digits before the point
-      for (int k = 0; k < before; ++k) *out++ = k < count ? digits[k] : '0';
-      if (count > before) {
-        *out++ = '.';
-        std::memcpy(out, digits + before, static_cast<size_t>(count - before));
-        out += count - before;
-      }
+      // "0." and -e - 1 zeros before the digits.
+      std::memcpy(out, "0.000", 5);
+      const int zeros = -e - 1;
+      std::memcpy(out + 2 + zeros, digits, 9);
+      return out + 2 + zeros + count;
     }
-  } else {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      std::memcpy(out, digits + 1, static_cast<size_t>(count - 1));
-      out += count - 1;
-    }
-    *out++ = 'e';
-    *out++ = e < 0 ? '-' : '+';
-    const int m = e < 0 ? -e : e;
-    *out++ = static_cast<char>('0' + m / 10);
-    *out++ = static_cast<char>('0' + m % 10);
+    const int before = e + 1;  // digits before the point
+    std::memcpy(out, digits, 9);
+    if (count <= before) return out + before;
+    std::memcpy(out + before + 1, digits + before, 9);
+    out[before] = '.';
+    return out + count + 1;
   }
-  return out;
+  out[0] = digits[0];
+  out[1] = '.';
+  std::memcpy(out + 2, digits + 1, 8);
+  out += count > 1 ? count + 1 : 1;
+  *out++ = 'e';
+  *out++ = e < 0 ? '-' : '+';
+  const int m = e < 0 ? -e : e;
+  std::memcpy(out, kDigitPairs + 2 * m, 2);
+  return out + 2;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace tavo {
@@ -17,17 +15,6 @@ constexpr std::array<long double, kExactPowersOfTen> MakeExactPowersOfTen() {
   return p;
 }
 inline constexpr std::array<long double, kExactPowersOfTen> kExactPowerOfTen = MakeExactPowersOfTen();
-
-// x (0 <= x < 2^62) rounded to the nearest integer, and distance = x minus it (exact, in
-// [-1/2, 1/2]). Adding 2^63 rounds x so, and the integer then is the low part of the significand:
-// no conversion to an integer, which on the x87 unit switches the rounding mode twice.
-inline uint64_t NearestWhole(long double x, long double& distance) {
-  const long double shifted = x + 0x1p63L;
-  distance = x - (shifted - 0x1p63L);
-  uint64_t significand = 0;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  return significand & ~(uint64_t{1} << 63);
-}
 
 // v with `significant` digits in the style of printf's "%.{significant}g" (the C locale), appended
 // to out. std::to_chars gives the same characters at a fraction of printf's cost; nine digits, the
