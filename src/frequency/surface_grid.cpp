@@ -227,6 +227,40 @@ int BinaryExponent(long double a) {
   return biased - 16383;
 }
 
+// 10^0 .. 10^22, each exact in a double (5^22 < 2^53).
+constexpr int kExactDoublePowers = 23;
+constexpr std::array<double, kExactDoublePowers> kDoublePowers = PowersOfTen<double, kExactDoublePowers>();
+
+// The four digits and the decimal exponent of a > 0 in double arithmetic, which keeps the x87
+// unit out of it: a as a double and its scaling by an exact power are within 2^-53 relative each,
+// so x lies within 1e4 * 2^-52 < 3e-12 of the exactly scaled value, far inside the margins of one
+// millionth kept from a tie and from 1000. False beyond the powers it has or near a tie.
+bool FourDigitsInDouble(long double a, int& e, int& digits) {
+  const double d = static_cast<double>(a);
+  if (!(d >= 1e-300 && d < 1e300)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  const int binary = static_cast<int>(bits >> 52) - 1023;
+  e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+  double x = 0;
+  for (int tries = 0;; ++tries) {
+    const int k = 3 - e;
+    if (tries == 3 || k >= kExactDoublePowers || -k >= kExactDoublePowers) return false;
+    x = k >= 0 ? d * kDoublePowers[static_cast<size_t>(k)] : d / kDoublePowers[static_cast<size_t>(-k)];
+    if (x < 1000) --e;
+    else if (x >= 10000) ++e;
+    else break;
+  }
+  const double fraction = x - static_cast<double>(static_cast<int64_t>(x));
+  if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001) return false;
+  digits = static_cast<int>(x + 0.5);
+  if (digits >= 10000) {
+    digits = 1000;
+    ++e;
+  }
+  return true;
+}
+
 char* WritePrinted(char* out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
@@ -245,7 +279,7 @@ char* WriteSurfaceReal(char* out, long double value) {
   const long double a = std::fabs(value);
   int e = 0;
   int digits = 0;
-  if (a != 0) {
+  if (a != 0 && !FourDigitsInDouble(a, e, digits)) {
     // floor(log10 2 * binary exponent), a first guess the loop below corrects.
     const int binary = BinaryExponent(a);
     e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);

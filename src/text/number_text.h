@@ -6,15 +6,19 @@
 
 namespace tavo {
 
-// 10^0 .. 10^27, each exact in an 80-bit real (5^27 < 2^64): scalings by them round once.
-constexpr int kExactPowersOfTen = 28;
-constexpr std::array<long double, kExactPowersOfTen> MakeExactPowersOfTen() {
-  std::array<long double, kExactPowersOfTen> p{};
-  long double v = 1;
-  for (int k = 0; k < kExactPowersOfTen; ++k, v *= 10) p[static_cast<size_t>(k)] = v;
+// 10^0 .. 10^(Count - 1) in Real, by repeated multiplication: exact as long as 5^(Count - 1) fits
+// the significand.
+template <class Real, int Count>
+constexpr std::array<Real, Count> PowersOfTen() {
+  std::array<Real, Count> p{};
+  Real v = 1;
+  for (int k = 0; k < Count; ++k, v *= 10) p[static_cast<size_t>(k)] = v;
   return p;
 }
-inline constexpr std::array<long double, kExactPowersOfTen> kExactPowerOfTen = MakeExactPowersOfTen();
+// 10^0 .. 10^27, each exact in an 80-bit real (5^27 < 2^64): scalings by them round once.
+constexpr int kExactPowersOfTen = 28;
+inline constexpr std::array<long double, kExactPowersOfTen> kExactPowerOfTen =
+    PowersOfTen<long double, kExactPowersOfTen>();
 
 // v with `significant` digits in the style of printf's "%.{significant}g" (the C locale), appended
 // to out. std::to_chars gives the same characters at a fraction of printf's cost; nine digits, the
