@@ -1,6 +1,7 @@
 // The frequency sweep: 5001 points of a small control loop (one thread, all cores, with the
-// derived values) and of the largest model the builder allows (59 elements, 60 unknowns); the
-// surface's point solver over a grid of a small loop.
+// derived values) and of the largest model the builder allows (59 elements, 60 unknowns), its
+// frequencies alone, and an empty job on the worker pool; the surface's point solver over a grid
+// of a small loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
 #include "frequency/surface_grid.h"
+#include "frequency/worker_pool.h"
 #include "../tests/frequency/surface_models.h"
 
 namespace tavo {
@@ -152,6 +154,27 @@ void BM_SweepValuesBatchedSmallLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SweepValuesBatchedSmallLoop)->Unit(benchmark::kMicrosecond);
+
+// The 5001 frequencies of the sweep alone: the inline exponential against the C library's.
+void PowersOfTen(benchmark::State& state, long double (*power)(long double)) {
+  const long double l0 = Log10(0.01L * 6.2831855f), l1 = Log10(10.0L * 6.2831855f);
+  for (auto _ : state) {
+    long double sum = 0;
+    for (int32_t k = 0; k <= 5000; ++k) sum += power((l1 - l0) * k / 5000 + l0);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+void BM_SweepFrequencies(benchmark::State& state) { PowersOfTen(state, Pow10); }
+void BM_SweepFrequenciesByLibrary(benchmark::State& state) { PowersOfTen(state, Pow10Library); }
+BENCHMARK(BM_SweepFrequencies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepFrequenciesByLibrary)->Unit(benchmark::kMicrosecond);
+
+// A job of empty chunks on the worker pool: what sharing costs by itself (wall time).
+void BM_WorkerPoolEmptyJob(benchmark::State& state) {
+  const int32_t threads = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) ShareChunks(threads, threads, [](int32_t, int32_t) {});
+}
+BENCHMARK(BM_WorkerPoolEmptyJob)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SweepLargestModel(benchmark::State& state) {
   auto model = LargestChain();
