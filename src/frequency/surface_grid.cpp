@@ -153,13 +153,25 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
         out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
         line = out.text.data() + used;
       }
-      put(sigmaText.data(), sigmaText.size());
-      put(middle.data(), middle.size());
-      put(height, heightSize);
-      put(tail.data(), tail.size());
-      put(jText.data(), jText.size());
-      *line++ = '\r';
-      *line++ = '\n';
+      if (sigmaText.size() == 12 && middle.size() == 16 && heightSize == 12 && tail.size() == 8 &&
+          jText.size() == 4) {
+        // The usual widths: copies of fixed size, which the compiler writes out.
+        std::memcpy(line, sigmaText.data(), 12);
+        std::memcpy(line + 12, middle.data(), 16);
+        std::memcpy(line + 28, height, 12);
+        std::memcpy(line + 40, tail.data(), 8);
+        std::memcpy(line + 48, jText.data(), 4);
+        std::memcpy(line + 52, "\r\n", 2);
+        line += 54;
+      } else {
+        put(sigmaText.data(), sigmaText.size());
+        put(middle.data(), middle.size());
+        put(height, heightSize);
+        put(tail.data(), tail.size());
+        put(jText.data(), jText.size());
+        *line++ = '\r';
+        *line++ = '\n';
+      }
       const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
       if (withProgress && index % 40 == 0)
         out.progress.emplace_back(PointPositionCaption(sigmas[k], omegas[k]), PointValueCaption(values[k]));
