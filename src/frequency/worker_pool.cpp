@@ -74,6 +74,7 @@ class WorkerPool {
         const int32_t number = static_cast<int32_t>(helpers_.size()) + 1;
         h->thread = std::thread([this, number, seen = generation_.load(), at = h.get()] { Serve(*at, number, seen); });
         helpers_.push_back(std::move(h));
+        started_.store(static_cast<int32_t>(helpers_.size()));
       }
     } catch (const std::system_error&) {
       helpers = static_cast<int32_t>(helpers_.size());  // the system gives no more threads
@@ -101,10 +102,7 @@ class WorkerPool {
     return true;
   }
 
-  int32_t Threads() {
-    std::lock_guard<std::mutex> job(jobMutex_);
-    return static_cast<int32_t>(helpers_.size());
-  }
+  int32_t Threads() const { return started_.load(); }
 
  private:
   struct Helper {
@@ -171,6 +169,7 @@ class WorkerPool {
   const int32_t maxHelpers_;
   std::mutex jobMutex_;  // one job at a time; the helpers list grows under it
   std::vector<std::unique_ptr<Helper>> helpers_;
+  std::atomic<int32_t> started_{0};  // helpers_.size(), for readers outside a job
   std::atomic<bool> stopping_{false}, waiting_{false};
   std::atomic<uint64_t> generation_{0};  // counts the jobs
   // The job, written before its entry word opens it.
