@@ -553,6 +553,16 @@ inline ComplexValue OperandValue(const ComplexValue* reg, int32_t operand, int32
   return {re, im};
 }
 
+// The terms of one row in lane l, g the row's block value: each entry before it plus or minus g.
+inline void AddRowTerms(ComplexValue* reg, const ProgramTerm* terms, const ProgramRow& row, const ComplexValue& g,
+                        int32_t lanes, int32_t l) {
+  for (int32_t k = row.termsBegin; k < row.termsEnd; ++k) {
+    const ProgramTerm& t = terms[k];
+    const ComplexValue e = OperandValue(reg, t.before, lanes, l);
+    reg[t.reg * lanes + l] = t.subtract ? e - g : e + g;
+  }
+}
+
 // IsDefined(f) without its two 80-bit constant loads: x - x is 0 for a finite x and NaN for an
 // infinity or a NaN.
 inline bool FiniteFactor(const ComplexValue& f) { return (f.re - f.re) + (f.im - f.im) == 0; }
@@ -579,14 +589,7 @@ template <int32_t lanes>
   const ProgramTerm* terms = p.terms.data();
   for (const ProgramRow& row : p.rows) {
     const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(row.block)];
-    for (int32_t l = 0; l < lanes; ++l) {
-      const ComplexValue g = PreparedAxisTransfer(b, omegas[l]);
-      for (int32_t k = row.termsBegin; k < row.termsEnd; ++k) {
-        const ProgramTerm& t = terms[k];
-        const ComplexValue e = OperandValue(reg, t.before, lanes, l);
-        reg[t.reg * lanes + l] = t.subtract ? e - g : e + g;
-      }
-    }
+    for (int32_t l = 0; l < lanes; ++l) AddRowTerms(reg, terms, row, PreparedAxisTransfer(b, omegas[l]), lanes, l);
   }
   const ProgramUpdate* columns = p.columns.data();
   uint32_t failed = 0;
@@ -789,7 +792,8 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
   p.last = e.Operand(entry(lastRow, n - 1));
   p.lastRhs = e.Operand(rhs[static_cast<size_t>(lastRow)]);
   p.start = StartImage(p.registers, p.ones, 1);
-  p.startLanes = StartImage(p.registers, p.ones, kPointLanes);
+  // With one lane the runs take start.
+  if constexpr (kPointLanes > 1) p.startLanes = StartImage(p.registers, p.ones, kPointLanes);
 }
 
 // Replays program p at lanes points at once, registers laid out [register][lane], each lane with
@@ -807,14 +811,8 @@ template <int32_t lanes>
   const ProgramTerm* terms = p.terms.data();
   for (const ProgramRow& row : p.rows) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(row.block)];
-    for (int32_t l = 0; l < lanes; ++l) {
-      const ComplexValue g = PreparedRowValue(b, sigmas[l], omegas[l], reg[row.diagonal * lanes + l]);
-      for (int32_t k = row.termsBegin; k < row.termsEnd; ++k) {
-        const ProgramTerm& t = terms[k];
-        const ComplexValue e = OperandValue(reg, t.before, lanes, l);
-        reg[t.reg * lanes + l] = t.subtract ? e - g : e + g;
-      }
-    }
+    for (int32_t l = 0; l < lanes; ++l)
+      AddRowTerms(reg, terms, row, PreparedRowValue(b, sigmas[l], omegas[l], reg[row.diagonal * lanes + l]), lanes, l);
   }
   const PointProgram::Candidate* candidates = p.candidates.data();
   const ProgramUpdate* columns = p.columns.data();

@@ -134,13 +134,6 @@ void SweepPoints(const FrequencyModel& model, long double l0, long double l1, in
 
 constexpr int32_t kSweepPointsPerChunk = 50;
 
-// A helper thread's storage, kept for its next sweep: it holds the prepared model as well.
-SweepStorage& HelperSweepStorage() {
-  thread_local std::unique_ptr<SweepStorage> own;
-  if (!own) own = std::make_unique<SweepStorage>();
-  return *own;
-}
-
 void ReportSweepProgress(const ResponseTable& table, int32_t from, int32_t to, const SweepProgressFn& progress) {
   for (int32_t k = from; k < to; ++k) {
     if (k % 20 != 0) continue;
@@ -181,7 +174,7 @@ bool Sweep(const FrequencyModel& model, float factor, int32_t n, SweepStorage& s
     const int32_t chunks = (points + chunkPoints - 1) / chunkPoints;
     ShareChunks(chunks, workers, [&](int32_t chunk, int32_t worker) {
       SweepPoints(model, l0, l1, n, chunk * chunkPoints, std::min(points, (chunk + 1) * chunkPoints),
-                  worker == 0 ? storage : HelperSweepStorage(), table);
+                  worker == 0 ? storage : ThreadOwnStorage<SweepStorage>(), table);
     });
     if (progress) ReportSweepProgress(table, 0, points, progress);
   }
@@ -230,9 +223,9 @@ float MagnitudeDbExtended(float re, float im) {
 //   magnitude of T (T in [-90, 90], the sign chosen away from it), so the bound carries over
 //   relative to the result: E = |D| 2^-46.
 // Round to nearest is monotone: when D - E and D + E give the same float, L, which lies between
-// them, gives it too. The ends are rounded to double, but the float rounding boundaries are doubles
-// themselves, so none can lie between an end and its rounded value. Otherwise (about one point in
-// 2^20) the 80-bit path computes the value.
+// them, gives it too. E is at least four times the bound, far more than the half unit by which the ends are
+// rounded to double, so the rounded ends still lie on either side of L. Otherwise (about one point
+// in 2^20) the 80-bit path computes the value.
 namespace {
 
 constexpr double kTenOverLn10 = 4.3429448190325182765112891891660508;

@@ -180,13 +180,6 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   out.text.resize(static_cast<size_t>(line - out.text.data()));
 }
 
-// A helper thread's solver storage, kept for its next grid.
-PointSolverStorage& HelperPointStorage() {
-  thread_local std::unique_ptr<PointSolverStorage> own;
-  if (!own) own = std::make_unique<PointSolverStorage>();
-  return *own;
-}
-
 // This run's binary file, written and not yet committed, or an empty reason why not.
 OutputFile* GridBinary(SurfaceGridFiles& files, std::string& error) {
   if (files.binary && files.binary->handle() >= 0) return files.binary.get();
@@ -211,18 +204,16 @@ SurfaceRecord DecodeSurfaceRecord(const unsigned char in[kSurfaceRecordSize]) {
 
 namespace {
 
-constexpr int kExactPowers = kExactPowersOfTen;
-constexpr const std::array<long double, kExactPowers>& kPowers = kExactPowerOfTen;
 
 // value * 10^(3 - e) with one rounding, or false when the power is not exact.
 bool ScaledDigits(long double a, int e, long double& x) {
   const int k = 3 - e;
-  if (k >= 0 && k < kExactPowers) {
-    x = a * kPowers[static_cast<size_t>(k)];
+  if (k >= 0 && k < kExactPowersOfTen) {
+    x = a * kExactPowerOfTen[static_cast<size_t>(k)];
     return true;
   }
-  if (k < 0 && -k < kExactPowers) {
-    x = a / kPowers[static_cast<size_t>(-k)];
+  if (k < 0 && -k < kExactPowersOfTen) {
+    x = a / kExactPowerOfTen[static_cast<size_t>(-k)];
     return true;
   }
   return false;
@@ -243,6 +234,20 @@ int BinaryExponent(long double a) {
 constexpr int kExactDoublePowers = 23;
 constexpr std::array<double, kExactDoublePowers> kDoublePowers = PowersOfTen<double, kExactDoublePowers>();
 
+// x in [1000, 10000) rounded to its four digits (truncation is floor there, and away from a tie
+// +0.5 rounds to nearest), 9999.5 and up carried into e; false within a hair of a tie or of 1000,
+// which the C library's exact path decides.
+bool RoundedFourDigits(double x, int& e, int& digits) {
+  const double fraction = x - static_cast<double>(static_cast<int64_t>(x));
+  if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001) return false;
+  digits = static_cast<int>(x + 0.5);
+  if (digits >= 10000) {
+    digits = 1000;
+    ++e;
+  }
+  return true;
+}
+
 // The four digits and the decimal exponent of a > 0 in double arithmetic, which keeps the x87
 // unit out of it: a as a double and its scaling by an exact power are within 2^-53 relative each,
 // so x lies within 1e4 * 2^-52 < 3e-12 of the exactly scaled value, far inside the margins of one
@@ -253,7 +258,7 @@ bool FourDigitsInDouble(long double a, int& e, int& digits) {
   uint64_t bits = 0;
   std::memcpy(&bits, &d, sizeof bits);
   const int binary = static_cast<int>(bits >> 52) - 1023;
-  e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+  e = DecimalExponentGuess(binary);
   double x = 0;
   for (int tries = 0;; ++tries) {
     const int k = 3 - e;
@@ -263,14 +268,7 @@ bool FourDigitsInDouble(long double a, int& e, int& digits) {
     else if (x >= 10000) ++e;
     else break;
   }
-  const double fraction = x - static_cast<double>(static_cast<int64_t>(x));
-  if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001) return false;
-  digits = static_cast<int>(x + 0.5);
-  if (digits >= 10000) {
-    digits = 1000;
-    ++e;
-  }
-  return true;
+  return RoundedFourDigits(x, e, digits);
 }
 
 char* WritePrinted(char* out, long double value) {
@@ -292,9 +290,7 @@ char* WriteSurfaceReal(char* out, long double value) {
   int e = 0;
   int digits = 0;
   if (a != 0 && !FourDigitsInDouble(a, e, digits)) {
-    // floor(log10 2 * binary exponent), a first guess the loop below corrects.
-    const int binary = BinaryExponent(a);
-    e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+    e = DecimalExponentGuess(BinaryExponent(a));
     long double x = 0;
     for (int tries = 0; tries < 3; ++tries) {
       if (!ScaledDigits(a, e, x)) return WritePrinted(out, value);
@@ -303,17 +299,9 @@ char* WriteSurfaceReal(char* out, long double value) {
       else break;
     }
     if (!(x >= 1000 && x < 10000)) return WritePrinted(out, value);
-    // x lies in [1000, 10000): truncation is floor, and away from a tie +0.5 rounds to nearest. As
-    // a double (within 2^-40 of x) the conversions to an integer run on SSE, without the two
-    // switches of the x87 rounding mode each would take.
-    const double scaled = static_cast<double>(x);
-    const double fraction = scaled - static_cast<double>(static_cast<int64_t>(scaled));
-    if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001L) return WritePrinted(out, value);
-    digits = static_cast<int>(scaled + 0.5);
-    if (digits >= 10000) {
-      digits = 1000;
-      ++e;
-    }
+    // Rounded as a double (within 2^-40 of x), so the conversions to an integer run on SSE,
+    // without the two switches of the x87 rounding mode each would take.
+    if (x < 1000.000001L || !RoundedFourDigits(static_cast<double>(x), e, digits)) return WritePrinted(out, value);
   }
   const int magnitude = e < 0 ? -e : e;
   const char text[12] = {std::signbit(value) ? '-' : ' ',
@@ -454,7 +442,7 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     // The rows of a round are shared with the worker pool's helpers, a row at a time.
     ShareChunks(end - begin, threads, [&](int32_t r, int32_t worker) {
       ComputeRow(model, request, axes, texts, begin + r, firstIndex, withProgress,
-                 worker == 0 ? *storage : HelperPointStorage(), rows[static_cast<size_t>(r)]);
+                 worker == 0 ? *storage : ThreadOwnStorage<PointSolverStorage>(), rows[static_cast<size_t>(r)]);
     });
     for (int32_t r = 0; r < end - begin && ok && !stopped; ++r) {
       const RowOutput& row = rows[static_cast<size_t>(r)];

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace tavo {
 
@@ -24,5 +25,14 @@ void ShareChunks(int32_t chunks, int32_t threads, const ChunkFn& body);
 
 // Helper threads started so far (they stay until the process ends).
 int32_t WorkerPoolThreads();
+
+// The calling thread's own Storage, made at its first use and kept for its next job: a helper
+// thread's solver storage, picked when worker is not 0.
+template <class Storage>
+Storage& ThreadOwnStorage() {
+  thread_local std::unique_ptr<Storage> own;
+  if (!own) own = std::make_unique<Storage>();
+  return *own;
+}
 
 }  // namespace tavo

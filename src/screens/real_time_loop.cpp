@@ -13,6 +13,7 @@
 #include "plot/plot_layer.h"
 #include "plot/tick_scaling.h"
 #include "view/time_plot.h"
+#include "simulation/clock.h"
 #include "simulation/converter_layer.h"
 #include "simulation/run_loop.h"
 #include "simulation/simulation_driver.h"
@@ -46,7 +47,6 @@ constexpr int kKeyboardDataPort = 96;
 // which the deadline is read as passed.
 constexpr long double kLastStretch = 0.001L;
 constexpr uint32_t kLongestSleepMs = 50;
-constexpr int64_t kDayMs = 86400000;
 constexpr const char* kLateText = "AD-Zeitpunkt verpa\xDFt";
 
 void SetWindowFrame(App& app, RealTimeRun& run) {
@@ -237,7 +237,7 @@ RealTimeStop RealTimeWait(App& app, RealTimeRun& run) {
       d.host->waitForEvents(sleep > kLongestSleepMs ? kLongestSleepMs : static_cast<uint32_t>(sleep));
     } else {
       const int64_t ahead = MillisecondsToExpiry(run.stepTimer, now);
-      const int64_t due = (std::llround(now * 1000.0L) + ahead) % kDayMs;
+      const int64_t due = (std::llround(now * 1000.0L) + ahead) % kMillisecondsPerDay;
       d.host->waitForTimeOfDay(static_cast<int32_t>(due), static_cast<uint32_t>(ahead));
     }
   }

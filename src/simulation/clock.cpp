@@ -40,12 +40,10 @@ long double TimerRemaining(const ClockTimer& timer, long double now) {
 
 namespace {
 
-constexpr int64_t kDayMs = 86400000;
-
 // Whether the timer has expired at the reading `ms` milliseconds after midnight, as TimerExpired
 // would find it then; the timer is left as it is.
 bool ExpiredAt(ClockTimer timer, int64_t ms) {
-  return TimerExpired(timer, SecondsOfDay(0, 0, 0, static_cast<int>(((ms % kDayMs) + kDayMs) % kDayMs)));
+  return TimerExpired(timer, SecondsOfDay(0, 0, 0, static_cast<int>(((ms % kMillisecondsPerDay) + kMillisecondsPerDay) % kMillisecondsPerDay)));
 }
 
 }  // namespace

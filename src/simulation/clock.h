@@ -6,6 +6,8 @@
 
 namespace tavo {
 
+constexpr int64_t kMillisecondsPerDay = 86400000;
+
 struct ClockTimer {
   long double deadline = 0;          // seconds since midnight, 0 <= deadline < 86400 once advanced
   long double now = 0;               // the time read by the last expiry test

@@ -5,9 +5,9 @@
 #include "simulation/simulation_driver.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "diagram/diagram_model.h"
 #include "diagram/element_kinds.h"
@@ -433,11 +433,6 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
   }
 }
 
-// The twenty passes of the P elements with delay safeguard when no source changes within the step:
-// the elements outside loops among them one after the other, an element in pass p reading the
-// outputs its predecessors in the order had after p updates (kept in history); then the passes of
-// the elements in loops, reading the others from history. Every sum and update is the one of the
-// pass, in the same order.
 // The input of target k whose links all come from blocks of other kinds, in the order of the pass.
 long double FixedInput(const SimulationRun& run, const PassPlan& plan, int32_t k) {
   long double x = 0;
@@ -474,6 +469,11 @@ void UnreadFixedInputPair(SimulationRun& run, const PassPlan& plan, int32_t kA, 
   run.BlockOutput[plan.targets[kB]] = yB;
 }
 
+// The twenty passes of the P elements with delay safeguard when no source changes within the step:
+// the elements outside loops among them one after the other, an element in pass p reading the
+// outputs its predecessors in the order had after p updates (kept in history); then the passes of
+// the elements in loops, reading the others from history. Every sum and update is the one of the
+// pass, in the same order.
 void PGuardPassesInOrder(RunContext& ctx, const PassPlan& plan) {
   SimulationRun& run = *ctx.sim.run;
   for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);

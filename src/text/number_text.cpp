@@ -13,8 +13,6 @@ namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the scaling below counts on 64-bit significands");
 
-constexpr int kExactPowers = kExactPowersOfTen;
-constexpr const std::array<long double, kExactPowers>& kPowers = kExactPowerOfTen;
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -23,7 +21,7 @@ constexpr char kDigitPairs[] =
 
 // a * 10^k with one rounding (a double times or over an exact power: at most 2^-64 relative).
 long double Scaled(double a, int k) {
-  return k >= 0 ? a * kPowers[static_cast<size_t>(k)] : a / kPowers[static_cast<size_t>(-k)];
+  return k >= 0 ? a * kExactPowerOfTen[static_cast<size_t>(k)] : a / kExactPowerOfTen[static_cast<size_t>(-k)];
 }
 
 // "%.9g" of a finite non-zero v with 1e-17 <= |v| < 1e27, written into buf (at least 24 chars);
@@ -37,11 +35,10 @@ char* NineDigits(char* buf, double v) {
   uint64_t bits;
   std::memcpy(&bits, &a, sizeof bits);
   const int binary = static_cast<int>(bits >> 52) - 1023;  // normal: a >= 1e-17
-  // floor(log10 2 * binary exponent), a first guess the loop corrects.
-  int e = binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+  int e = DecimalExponentGuess(binary);
   long double x = 0;
   for (int tries = 0;; ++tries) {
-    if (tries == 3 || 8 - e >= kExactPowers || e - 8 >= kExactPowers) return nullptr;
+    if (tries == 3 || 8 - e >= kExactPowersOfTen || e - 8 >= kExactPowersOfTen) return nullptr;
     x = Scaled(a, 8 - e);
     if (x < 1e8L)
       --e;

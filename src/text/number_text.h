@@ -19,6 +19,11 @@ constexpr std::array<Real, Count> PowersOfTen() {
 constexpr int kExactPowersOfTen = 28;
 inline constexpr std::array<long double, kExactPowersOfTen> kExactPowerOfTen =
     PowersOfTen<long double, kExactPowersOfTen>();
+// floor(log10 2 * binary): the decimal exponent of a number with that binary exponent, or one
+// more; a first guess that the digit loops correct.
+constexpr int DecimalExponentGuess(int binary) {
+  return binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
+}
 
 // v with `significant` digits in the style of printf's "%.{significant}g" (the C locale), appended
 // to out. std::to_chars gives the same characters at a fraction of printf's cost; nine digits, the
