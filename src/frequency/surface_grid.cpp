@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace tavo {
 namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the records hold x87 80-bit reals");
+static_assert(std::endian::native == std::endian::little, "the records' bytes are copied as they lie in memory");
 
 // Points a helper thread must have to be worth starting: some milliseconds of solving, far more
 // than the start of a thread costs.
@@ -56,6 +58,7 @@ struct RowOutput {
 
 struct GridAxes {
   std::vector<long double> sigma, freq;  // [0..n-1], by repeated addition
+  std::vector<long double> scaledSigma;  // sigma * unitFactor, the solver's sigma in every row
 };
 
 GridAxes GridCoordinates(const SurfaceGridRequest& r) {
@@ -65,119 +68,159 @@ GridAxes GridCoordinates(const SurfaceGridRequest& r) {
   const long double dFreq = (r.y2 - r.y1) / (n - 1);
   a.sigma.resize(static_cast<size_t>(n));
   a.freq.resize(static_cast<size_t>(n));
+  a.scaledSigma.resize(static_cast<size_t>(n));
   long double f = r.y1 - dFreq;
   for (int32_t i = 0; i < n; ++i) a.freq[static_cast<size_t>(i)] = f = f + dFreq;
   long double s = r.x1 - dSigma;
   for (int32_t j = 0; j < n; ++j) a.sigma[static_cast<size_t>(j)] = s = s + dSigma;
+  for (int32_t j = 0; j < n; ++j) a.scaledSigma[static_cast<size_t>(j)] = a.sigma[static_cast<size_t>(j)] * r.unitFactor;
   return a;
 }
 
-// The text of a line is sigma, frequency and height, each 12 characters, and the two indices;
-// sigma and j repeat in every row and frequency and i along it, so their texts are made once.
-struct AxisTexts {
-  std::vector<std::string> sigma, j;  // [0..n-1]
-};
-
 // Room for the text of one real, whichever path writes it.
 constexpr size_t kSurfaceRealRoom = 48;
-char* WriteSurfaceReal(char* out, long double value);
+char* WriteSurfaceReal(char* out, const long double& value);
 void AppendSurfaceReal(std::string& out, long double value);
 void AppendIndex(std::string& out, int32_t v);
+
+// The usual line: sigma, frequency and height in 12 characters each, the indices in 4, two blanks
+// between the fields and CR LF at the end.
+constexpr size_t kUsualLineWidth = 54;
+constexpr size_t kFrequencyColumn = 14, kHeightColumn = 28, kFrequencyIndexColumn = 42;
+
+// The text of a line is sigma, frequency and height, each 12 characters, and the two indices;
+// sigma and j repeat in every row and frequency and i along it, so their texts are made once. A row
+// starts as a copy of its pattern, the parts that are the same in every row already in place.
+struct AxisTexts {
+  std::vector<std::string> sigma, j;  // [0..n-1]
+  std::vector<unsigned char> recordPattern;  // n records with sigma, the zero bytes and j
+  std::string linePattern;                   // n usual lines with sigma and j, when usualWidths
+  bool usualWidths = false;                  // every sigma text 12 characters, every j text 4
+};
 
 AxisTexts MakeAxisTexts(const GridAxes& axes, int32_t n) {
   AxisTexts t;
   t.sigma.resize(static_cast<size_t>(n));
   t.j.resize(static_cast<size_t>(n));
+  t.recordPattern.assign(static_cast<size_t>(n) * kSurfaceRecordSize, 0);
+  t.usualWidths = true;
   for (int32_t j = 1; j <= n; ++j) {
-    AppendSurfaceReal(t.sigma[static_cast<size_t>(j - 1)], axes.sigma[static_cast<size_t>(j - 1)]);
-    AppendIndex(t.j[static_cast<size_t>(j - 1)], j);
+    const size_t at = static_cast<size_t>(j - 1);
+    AppendSurfaceReal(t.sigma[at], axes.sigma[at]);
+    AppendIndex(t.j[at], j);
+    unsigned char* record = t.recordPattern.data() + at * kSurfaceRecordSize;
+    std::memcpy(record, &axes.sigma[at], 10);
+    std::memcpy(record + 36, &j, 4);
+    t.usualWidths = t.usualWidths && t.sigma[at].size() == 12 && t.j[at].size() == 4;
+  }
+  if (t.usualWidths) {
+    t.linePattern.reserve(static_cast<size_t>(n) * kUsualLineWidth);
+    for (int32_t j = 1; j <= n; ++j) {
+      const size_t at = static_cast<size_t>(j - 1);
+      t.linePattern += t.sigma[at];
+      t.linePattern.append(kUsualLineWidth - 12 - 4 - 2, ' ');
+      t.linePattern += t.j[at];
+      t.linePattern += "\r\n";
+    }
   }
   return t;
 }
+
+// The 10 bytes of an 80-bit real, read as integers: compared without the x87 unit.
+struct RealBytes {
+  uint64_t low = 0;
+  uint16_t high = 0;
+  explicit RealBytes(const long double& v) {
+    std::memcpy(&low, &v, 8);
+    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  }
+  bool operator==(const RealBytes&) const = default;
+};
 
 void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const GridAxes& axes,
                 const AxisTexts& texts, int32_t i, int64_t firstIndex, bool withProgress, PointSolverStorage& storage,
                 RowOutput& out) {
   const int32_t n = r.n;
-  // Every byte of the records is written below.
-  out.records.resize(static_cast<size_t>(n) * kSurfaceRecordSize);
   out.progress.clear();
-  const long double f = axes.freq[static_cast<size_t>(i - 1)];
-  // "  frequency  " and "  i  ", the parts of every line of the row.
-  std::string middle = "  ", tail = "  ";
-  AppendSurfaceReal(middle, f);
-  middle += "  ";
-  AppendIndex(tail, i);
-  tail += "  ";
+  // The records start as the pattern; frequency, height and i are copied in below from where their
+  // 80-bit values lie, so no value goes through the x87 unit on its way to the file.
+  out.records.assign(texts.recordPattern.begin(), texts.recordPattern.end());
+  const long double& f = axes.freq[static_cast<size_t>(i - 1)];
+  const long double omega = f * r.unitFactor;
+  char frequencyText[kSurfaceRealRoom];
+  const size_t frequencySize = static_cast<size_t>(WriteSurfaceReal(frequencyText, f) - frequencyText);
+  std::string iText;
+  AppendIndex(iText, i);
+  // Every real's text is 12 characters; the indices take more than 4 from 10000 on.
+  const bool usual = texts.usualWidths && frequencySize == 12 && iText.size() == 4;
+  // "  frequency  " and "  i  ", the parts of every line of a row of other widths.
+  std::string middle, tail;
+  char* line = nullptr;
+  if (usual) {
+    out.text.assign(texts.linePattern);
+  } else {
+    middle = "  " + std::string(frequencyText, frequencySize) + "  ";
+    tail = "  " + iText + "  ";
+    out.text.resize(static_cast<size_t>(n) * (texts.sigma[0].size() + middle.size() + 12 + tail.size() + 4 + 2));
+    line = out.text.data();
+  }
   char height[kSurfaceRealRoom];
   size_t heightSize = 0;
-  long double lastHeight = 0;
+  RealBytes lastHeight(r.poleLimit);
   bool haveHeight = false;
-  // The lines go straight into the row's text, their pieces copied into place; room for lines of
-  // the usual width is made at once, and more if a line is wider.
-  out.text.resize(static_cast<size_t>(n) * (texts.sigma[0].size() + middle.size() + 12 + tail.size() + 4 + 2));
-  char* line = out.text.data();
-  auto put = [&line](const char* piece, size_t size) {
-    std::memcpy(line, piece, size);
-    line += size;
-  };
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
-  long double sigmas[kBatch], omegas[kBatch], heights[kBatch];
+  long double omegas[kBatch], heights[kBatch];
   ComplexValue values[kBatch];
+  std::fill(omegas, omegas + std::min(kBatch, n), omega);
   for (int32_t begin = 1; begin <= n; begin += kBatch) {
     const int32_t count = std::min(kBatch, n + 1 - begin);
-    for (int32_t k = 0; k < count; ++k) {
-      sigmas[k] = axes.sigma[static_cast<size_t>(begin + k - 1)] * r.unitFactor;
-      omegas[k] = f * r.unitFactor;
-    }
-    SurfaceMagnitudes(model, storage, sigmas, omegas, heights, values, count);
+    SurfaceMagnitudes(model, storage, axes.scaledSigma.data() + (begin - 1), omegas, heights, values, count);
     for (int32_t k = 0; k < count; ++k) {
       const int32_t j = begin + k;
-      const long double s = axes.sigma[static_cast<size_t>(j - 1)];
-      long double h = heights[k];
-      if (h > r.poleLimit) h = r.poleLimit;
-      const SurfaceRecord rec{s, f, h, i, j};
-      EncodeSurfaceRecord(rec, out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize);
+      const long double* h = heights[k] > r.poleLimit ? &r.poleLimit : &heights[k];
+      unsigned char* record = out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize;
+      std::memcpy(record + 10, &f, 10);
+      std::memcpy(record + 20, h, 10);
+      std::memcpy(record + 32, &i, 4);
       // Heights repeat where the surface is cut off at the pole limit.
-      if (!haveHeight || std::memcmp(&h, &lastHeight, 10) != 0) {
-        heightSize = static_cast<size_t>(WriteSurfaceReal(height, h) - height);
-        lastHeight = h;
+      if (const RealBytes bytes(*h); !haveHeight || !(bytes == lastHeight)) {
+        heightSize = static_cast<size_t>(WriteSurfaceReal(height, *h) - height);
+        lastHeight = bytes;
         haveHeight = true;
       }
-      const std::string& sigmaText = texts.sigma[static_cast<size_t>(j - 1)];
-      const std::string& jText = texts.j[static_cast<size_t>(j - 1)];
-      const size_t lineWidth = sigmaText.size() + middle.size() + heightSize + tail.size() + jText.size() + 2;
-      const size_t used = static_cast<size_t>(line - out.text.data());
-      if (out.text.size() - used < lineWidth) {
-        out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
-        line = out.text.data() + used;
-      }
-      if (sigmaText.size() == 12 && middle.size() == 16 && heightSize == 12 && tail.size() == 8 &&
-          jText.size() == 4) {
-        // The usual widths: copies of fixed size, which the compiler writes out.
-        std::memcpy(line, sigmaText.data(), 12);
-        std::memcpy(line + 12, middle.data(), 16);
-        std::memcpy(line + 28, height, 12);
-        std::memcpy(line + 40, tail.data(), 8);
-        std::memcpy(line + 48, jText.data(), 4);
-        std::memcpy(line + 52, "\r\n", 2);
-        line += 54;
+      if (usual) {
+        char* at = out.text.data() + static_cast<size_t>(j - 1) * kUsualLineWidth;
+        std::memcpy(at + kFrequencyColumn, frequencyText, 12);
+        std::memcpy(at + kHeightColumn, height, 12);
+        std::memcpy(at + kFrequencyIndexColumn, iText.data(), 4);
       } else {
+        const std::string& sigmaText = texts.sigma[static_cast<size_t>(j - 1)];
+        const std::string& jText = texts.j[static_cast<size_t>(j - 1)];
+        const size_t lineWidth = sigmaText.size() + middle.size() + heightSize + tail.size() + jText.size() + 2;
+        const size_t used = static_cast<size_t>(line - out.text.data());
+        if (out.text.size() - used < lineWidth) {
+          out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
+          line = out.text.data() + used;
+        }
+        auto put = [&line](const char* piece, size_t size) {
+          std::memcpy(line, piece, size);
+          line += size;
+        };
         put(sigmaText.data(), sigmaText.size());
         put(middle.data(), middle.size());
         put(height, heightSize);
         put(tail.data(), tail.size());
         put(jText.data(), jText.size());
-        *line++ = '\r';
-        *line++ = '\n';
+        put("\r\n", 2);
       }
       const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
       if (withProgress && index % 40 == 0)
-        out.progress.emplace_back(PointPositionCaption(sigmas[k], omegas[k]), PointValueCaption(values[k]));
+        out.progress.emplace_back(PointPositionCaption(axes.scaledSigma[static_cast<size_t>(j - 1)], omega),
+                                  PointValueCaption(values[k]));
     }
   }
-  out.text.resize(static_cast<size_t>(line - out.text.data()));
+  if (!usual) out.text.resize(static_cast<size_t>(line - out.text.data()));
 }
 
 // This run's binary file, written and not yet committed, or an empty reason why not.
@@ -248,16 +291,12 @@ bool RoundedFourDigits(double x, int& e, int& digits) {
   return true;
 }
 
-// The four digits and the decimal exponent of a > 0 in double arithmetic, which keeps the x87
-// unit out of it: a as a double and its scaling by an exact power are within 2^-53 relative each,
-// so x lies within 1e4 * 2^-52 < 3e-12 of the exactly scaled value, far inside the margins of one
-// millionth kept from a tie and from 1000. False beyond the powers it has or near a tie.
-bool FourDigitsInDouble(long double a, int& e, int& digits) {
-  const double d = static_cast<double>(a);
-  if (!(d >= 1e-300 && d < 1e300)) return false;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  const int binary = static_cast<int>(bits >> 52) - 1023;
+// The four digits and the decimal exponent of d > 0, a within 2^-52 relative of the value to be
+// written, whose binary exponent is `binary`, in double arithmetic: its scaling by an exact power
+// adds 2^-53 relative, so x lies within 1e4 * 2^-51 < 5e-12 of the exactly scaled value, far inside
+// the margins of one millionth kept from a tie and from 1000. False beyond the powers it has or
+// near a tie.
+bool FourDigitsOfDouble(double d, int binary, int& e, int& digits) {
   e = DecimalExponentGuess(binary);
   double x = 0;
   for (int tries = 0;; ++tries) {
@@ -271,6 +310,15 @@ bool FourDigitsInDouble(long double a, int& e, int& digits) {
   return RoundedFourDigits(x, e, digits);
 }
 
+// The same for a > 0 converted to a double (within 2^-53 relative).
+bool FourDigitsInDouble(long double a, int& e, int& digits) {
+  const double d = static_cast<double>(a);
+  if (!(d >= 1e-300 && d < 1e300)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return FourDigitsOfDouble(d, static_cast<int>(bits >> 52) - 1023, e, digits);
+}
+
 char* WritePrinted(char* out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
@@ -281,10 +329,64 @@ char* WritePrinted(char* out, long double value) {
   return out + n;
 }
 
+// "00" .. "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> p{};
+  for (int v = 0; v < 100; ++v) {
+    p[static_cast<size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+    p[static_cast<size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+  }
+  return p;
+}();
+
+uint64_t DigitPair(int v) {
+  uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs.data() + 2 * v, 2);
+  return pair;
+}
+
+// The 12 characters "sd.dddEsdddd" of four digits (1000..9999, or 0) and an exponent below 10000,
+// put together in two registers and stored at once.
+char* PutFourDigits(char* out, bool negative, int digits, int e) {
+  const int magnitude = e < 0 ? -e : e;
+  const uint64_t first = DigitPair(digits / 100), last = DigitPair(digits % 100);
+  const uint64_t head = static_cast<uint64_t>(negative ? '-' : ' ') | (first & 0xff) << 8 | uint64_t{'.'} << 16 |
+                        (first >> 8) << 24 | last << 32 | uint64_t{'E'} << 48 |
+                        static_cast<uint64_t>(e < 0 ? '-' : '+') << 56;
+  const uint32_t tail = static_cast<uint32_t>(DigitPair(magnitude / 100 % 100) | DigitPair(magnitude % 100) << 16);
+  std::memcpy(out, &head, 8);
+  std::memcpy(out + 8, &tail, 4);
+  return out + 12;
+}
+
+// The 12 characters of a real the usual way: from the 80-bit value's own bytes, its significand
+// cut to the 53 bits of a double (within 2^-52 relative), so neither the x87 unit nor a conversion
+// is involved. Zero, values beyond the double powers, near a tie, and the rest go the 80-bit way.
+bool WriteSurfaceRealFromBytes(char* out, const long double& value) {
+  uint64_t significand = 0;
+  uint16_t top = 0;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&top, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  const bool negative = (top >> 15) != 0;
+  const int binary = (top & 0x7fff) - 16383;
+  if (significand >> 63 && binary > -1000 && binary < 1000) {
+    const uint64_t bits = static_cast<uint64_t>(binary + 1023) << 52 | (significand >> 11 & ((uint64_t{1} << 52) - 1));
+    int e = 0, digits = 0;
+    if (!FourDigitsOfDouble(std::bit_cast<double>(bits), binary, e, digits)) return false;
+    PutFourDigits(out, negative, digits, e);
+    return true;
+  }
+  if (significand == 0 && (top & 0x7fff) == 0) {
+    PutFourDigits(out, negative, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 // The 12 characters of one real, written at out (kSurfaceRealRoom free). The four digits come
 // from one exactly rounded scaling; values whose digits would sit within a hair of a rounding
 // boundary take the C library's exact path.
-char* WriteSurfaceReal(char* out, long double value) {
+char* WriteSurfaceRealInLongDouble(char* out, long double value) {
   if (!std::isfinite(value)) return out + std::snprintf(out, kSurfaceRealRoom, "%12Lg", value);
   const long double a = std::fabs(value);
   int e = 0;
@@ -303,21 +405,14 @@ char* WriteSurfaceReal(char* out, long double value) {
     // without the two switches of the x87 rounding mode each would take.
     if (x < 1000.000001L || !RoundedFourDigits(static_cast<double>(x), e, digits)) return WritePrinted(out, value);
   }
-  const int magnitude = e < 0 ? -e : e;
-  const char text[12] = {std::signbit(value) ? '-' : ' ',
-                         static_cast<char>('0' + digits / 1000),
-                         '.',
-                         static_cast<char>('0' + digits / 100 % 10),
-                         static_cast<char>('0' + digits / 10 % 10),
-                         static_cast<char>('0' + digits % 10),
-                         'E',
-                         e < 0 ? '-' : '+',
-                         static_cast<char>('0' + magnitude / 1000 % 10),
-                         static_cast<char>('0' + magnitude / 100 % 10),
-                         static_cast<char>('0' + magnitude / 10 % 10),
-                         static_cast<char>('0' + magnitude % 10)};
-  std::memcpy(out, text, sizeof text);
-  return out + sizeof text;
+  return PutFourDigits(out, std::signbit(value), digits, e);
+}
+
+// Every path writes 12 characters: "%12Lg" pads the texts of infinities and NaNs, and the exponent
+// of an 80-bit real has at most four digits.
+char* WriteSurfaceReal(char* out, const long double& value) {
+  if (WriteSurfaceRealFromBytes(out, value)) return out + 12;
+  return WriteSurfaceRealInLongDouble(out, value);
 }
 
 void AppendSurfaceReal(std::string& out, long double value) {

@@ -448,6 +448,30 @@ TEST(EvaluationEquivalence, SurfaceFilesAreTheSameBytes) {
   }
 }
 
+// Rows longer than the solver's batches of 64, with heights cut at the pole limit on both sides of
+// a batch's end: a height's text made in one batch must not be taken for the next batch's.
+TEST(EvaluationEquivalence, SurfaceFilesAreTheSameBytesAcrossBatchesAndCuts) {
+  const struct {
+    int32_t n, threads;
+    long double poleLimit, x1, x2, y1, y2, unitFactor;
+  } cases[] = {{64, 1, 0.7L, -4, 0, 0, 4, 6.2831855f},  {65, 1, 0.7L, -4, 0, 0, 4, 6.2831855f},
+               {129, 2, 1.3L, -3, 1, 0, 2, 1},            {130, 1, 200, -8, 0.5L, 0.25L, 3, 1},
+               {131, 3, 0.05L, -1.5L, -0.5L, 0, 0.5L, 1}, {66, 1, 2, -1, 1, 0, 1, 6.2831855f}};
+  for (const auto& c : cases) {
+    SurfaceGridRequest q;
+    q.n = c.n;
+    q.threads = c.threads;
+    q.poleLimit = c.poleLimit;
+    q.x1 = c.x1;
+    q.x2 = c.x2;
+    q.y1 = c.y1;
+    q.y2 = c.y2;
+    q.unitFactor = c.unitFactor;
+    ExpectSameGridFiles(PiLoopWithTwoLags(), q, "n " + std::to_string(c.n) + " limit " + Show(c.poleLimit));
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST(EvaluationEquivalence, SurfaceRealTextIsTheSameBytes) {
   std::vector<long double> values{0.0L,
                                   -0.0L,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +104,85 @@ TEST(SurfaceRecordFormat, RealTextAgreesWithExactDecimalRoundingEverywhere) {
   // Ties and powers of ten.
   for (long double v : {1.0625L, 1.0635L, 0.1L, 0.001L, 9999.5L, 99.995L, 1e27L, 1e-27L, 1e100L, 1e-100L})
     EXPECT_EQ(SurfaceRealText(v), PrintedReal(v)) << static_cast<double>(v);
+}
+
+// An 80-bit real from its significand and its sign-and-exponent field.
+long double RealOfBytes(uint64_t significand, uint16_t top) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &top, 2);
+  long double v = 0;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+// The text is the exactly rounded one for values of every kind, above all where a shortcut could
+// slip: next to a tie, next to a power of ten, where the significand's last 11 bits decide, and
+// across every binary exponent, normal or not.
+TEST(SurfaceRecordFormat, RealTextAgreesWithExactDecimalRoundingForEveryKindOfValue) {
+  constexpr uint16_t kBias = 16383;
+  std::mt19937_64 random(2026);
+  auto exponentIn = [&](int lo, int hi) {
+    return static_cast<uint16_t>(kBias + lo + static_cast<int>(random() % static_cast<uint64_t>(hi - lo + 1)));
+  };
+  auto signOf = [&] { return static_cast<uint16_t>((random() & 1) << 15); };
+  auto steps = [&](long double v) {
+    const long double toward = (random() & 1) ? std::numeric_limits<long double>::infinity() : 0.0L;
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) v = std::nextafter(v, toward);
+    return v;
+  };
+  const struct Family {
+    const char* name;
+    int count;
+    std::function<long double()> make;
+  } families[] = {
+      {"every binary exponent", 400000,
+       [&] { return RealOfBytes(random() | (1ull << 63), static_cast<uint16_t>(exponentIn(-16382, 16383) | signOf())); }},
+      {"within the double powers", 800000,
+       [&] { return RealOfBytes(random() | (1ull << 63), static_cast<uint16_t>(exponentIn(-90, 90) | signOf())); }},
+      {"next to a tie of the four digits", 300000,
+       [&] {
+         const long double k = static_cast<long double>(1000 + random() % 9000) + 0.5L;
+         const long double v = steps(k * std::pow(10.0L, static_cast<int>(random() % 51) - 28));
+         return (random() & 1) ? -v : v;
+       }},
+      {"next to a power of ten and to 9999.5", 200000,
+       [&] {
+         const long double base = (random() & 1) ? 1.0L : 9.9995L;
+         return steps(base * std::pow(10.0L, static_cast<int>(random() % 61) - 30));
+       }},
+      {"the last 11 bits decide", 300000,
+       [&] {
+         const uint64_t lows[] = {0x7ff, 0x400, 0x3ff, 0x001, 0};
+         const uint64_t significand = ((random() | (1ull << 63)) & ~uint64_t{0x7ff}) | lows[random() % 5];
+         return RealOfBytes(significand, static_cast<uint16_t>(exponentIn(-90, 90) | signOf()));
+       }},
+      {"subnormal", 50000, [&] { return RealOfBytes(random() >> (random() % 64 + 1), signOf()); }},
+  };
+  for (const Family& f : families)
+    for (int k = 0; k < f.count; ++k) {
+      const long double v = f.make();
+      const std::string text = SurfaceRealText(v);
+      ASSERT_EQ(text, PrintedReal(v)) << f.name << ": " << static_cast<double>(v);
+      ASSERT_EQ(text.size(), 12u) << f.name;
+    }
+  const long double limits[] = {0.0L,
+                                -0.0L,
+                                std::numeric_limits<long double>::denorm_min(),
+                                -std::numeric_limits<long double>::min(),
+                                std::numeric_limits<long double>::max(),
+                                -std::numeric_limits<long double>::max(),
+                                static_cast<long double>(std::numeric_limits<double>::max()),
+                                static_cast<long double>(std::numeric_limits<double>::denorm_min())};
+  for (long double v : limits) EXPECT_EQ(SurfaceRealText(v), PrintedReal(v)) << static_cast<double>(v);
+  // Not numbers: the C library's text, padded to the field.
+  const struct {
+    long double value;
+    const char* text;
+  } others[] = {{std::numeric_limits<long double>::infinity(), "         inf"},
+                {-std::numeric_limits<long double>::infinity(), "        -inf"},
+                {std::numeric_limits<long double>::quiet_NaN(), "         nan"}};
+  for (const auto& c : others) EXPECT_EQ(SurfaceRealText(c.value), c.text);
 }
 
 TEST(SurfaceRecordFormat, RecordBytesAreLittleEndianRealsZeroBytesAndIndices) {
