@@ -1,6 +1,6 @@
 // The surface grid of a PI loop with two lags (both files written), one thread at n = 100 and all
-// cores against one at n = 1000; the hidden-line drawing of a surface with a peak at n = 25, 100,
-// 500, 1000.
+// cores against one at n = 1000, also normalized as the surface command makes it; the hidden-line
+// drawing of a surface with a peak at n = 25, 100, 500, 1000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,7 +28,11 @@ struct ScratchFolder {
   }
 };
 
-void GridBench(benchmark::State& state, int32_t threads) {
+// The grid alone, or normalized as the surface command makes it: the three steps one after the
+// other (a second binary file), or the binary file normalized in place before its commit.
+enum class GridOutput { Raw, NormalizedInThreeSteps, NormalizedInPlace };
+
+void GridBench(benchmark::State& state, int32_t threads, GridOutput output = GridOutput::Raw) {
   ScratchFolder folder;
   const FrequencyModel model = PiLoopWithTwoLags();
   SurfaceGridRequest q;
@@ -40,7 +44,16 @@ void GridBench(benchmark::State& state, int32_t threads) {
   for (auto _ : state) {
     int32_t index = 0;
     std::string error;
-    if (!ComputeGrid(model, q, files, index, nullptr, error)) state.SkipWithError(error.c_str());
+    HeightRange range;
+    bool done = false;
+    if (output == GridOutput::NormalizedInPlace) {
+      done = ComputeNormalizedGrid(model, q, files, index, nullptr, range, error);
+    } else {
+      done = ComputeGrid(model, q, files, index, nullptr, error);
+      if (done && output == GridOutput::NormalizedInThreeSteps)
+        done = FindHeightRange(files, q.n, range, error) && Normalize(files, q.n, q.x1, q.x2, q.y1, q.y2, range, error);
+    }
+    if (!done) state.SkipWithError(error.c_str());
   }
   state.SetItemsProcessed(state.iterations() * q.n * q.n);
 }
@@ -49,6 +62,11 @@ void BM_GridOneThread(benchmark::State& state) { GridBench(state, 1); }
 void BM_GridAllCores(benchmark::State& state) { GridBench(state, 0); }
 BENCHMARK(BM_GridOneThread)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridAllCores)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NormalizedGridInThreeSteps(benchmark::State& state) { GridBench(state, 1, GridOutput::NormalizedInThreeSteps); }
+void BM_NormalizedGridInPlace(benchmark::State& state) { GridBench(state, 1, GridOutput::NormalizedInPlace); }
+BENCHMARK(BM_NormalizedGridInThreeSteps)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizedGridInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A normalized surface with a peak and a ripple, seen from the start view.
 void BM_DrawSurface(benchmark::State& state) {

@@ -73,14 +73,9 @@ bool ComputeSurfaceFiles(const FrequencyModel& model, const SurfaceGridRequest& 
   grid.textPath = files.surfaceText;
   int32_t lastPointIndex = 0;
   std::string error;
-  if (!ComputeGrid(model, request, grid, lastPointIndex, progress, error)) {
+  if (!ComputeNormalizedGrid(model, request, grid, lastPointIndex, progress, heights, error)) {
     // A grid its caller stopped is no failure to report.
     if (!error.empty()) report(AnalysisNote::GridFailed, "Gitter nicht schreibbar (" + Utf8ToCp1252(error) + ")");
-    return false;
-  }
-  if (!FindHeightRange(grid, request.n, heights, error) ||
-      !Normalize(grid, request.n, request.x1, request.x2, request.y1, request.y2, heights, error)) {
-    report(AnalysisNote::GridFailed, "Gitter nicht schreibbar (" + Utf8ToCp1252(error) + ")");
     return false;
   }
   return true;

@@ -54,11 +54,20 @@ struct RowOutput {
   std::vector<unsigned char> records;
   std::string text;
   std::vector<std::pair<std::string, std::string>> progress;
+  HeightRange heights;  // of the row's records, as FindHeightRange takes them along the row
 };
+
+// (v - lo) / (hi - lo), the normalization of one coordinate; an empty range maps to 0.
+long double UnitOf(long double v, long double lo, long double hi) {
+  const long double width = hi - lo;
+  return width != 0 ? (v - lo) / width : 0.0L;
+}
 
 struct GridAxes {
   std::vector<long double> sigma, freq;  // [0..n-1], by repeated addition
   std::vector<long double> scaledSigma;  // sigma * unitFactor, the solver's sigma in every row
+  // x and y as the records hold them: sigma and freq, or normalized by the ranges.
+  std::vector<long double> recordSigma, recordFreq;
 };
 
 GridAxes GridCoordinates(const SurfaceGridRequest& r) {
@@ -74,7 +83,16 @@ GridAxes GridCoordinates(const SurfaceGridRequest& r) {
   long double s = r.x1 - dSigma;
   for (int32_t j = 0; j < n; ++j) a.sigma[static_cast<size_t>(j)] = s = s + dSigma;
   for (int32_t j = 0; j < n; ++j) a.scaledSigma[static_cast<size_t>(j)] = a.sigma[static_cast<size_t>(j)] * r.unitFactor;
+  a.recordSigma = a.sigma;
+  a.recordFreq = a.freq;
   return a;
+}
+
+// The records' x and y normalized as Normalize makes them: each depends on its sigma or frequency
+// alone, so they are made once per axis.
+void NormalizeRecordAxes(GridAxes& a, const SurfaceGridRequest& r) {
+  for (long double& x : a.recordSigma) x = UnitOf(x, r.x1, r.x2);
+  for (long double& y : a.recordFreq) y = UnitOf(y, r.y1, r.y2);
 }
 
 // Room for the text of one real, whichever path writes it.
@@ -109,7 +127,7 @@ AxisTexts MakeAxisTexts(const GridAxes& axes, int32_t n) {
     AppendSurfaceReal(t.sigma[at], axes.sigma[at]);
     AppendIndex(t.j[at], j);
     unsigned char* record = t.recordPattern.data() + at * kSurfaceRecordSize;
-    std::memcpy(record, &axes.sigma[at], 10);
+    std::memcpy(record, &axes.recordSigma[at], 10);
     std::memcpy(record + 36, &j, 4);
     t.usualWidths = t.usualWidths && t.sigma[at].size() == 12 && t.j[at].size() == 4;
   }
@@ -146,6 +164,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   // 80-bit values lie, so no value goes through the x87 unit on its way to the file.
   out.records.assign(texts.recordPattern.begin(), texts.recordPattern.end());
   const long double& f = axes.freq[static_cast<size_t>(i - 1)];
+  const long double& recordF = axes.recordFreq[static_cast<size_t>(i - 1)];
   const long double omega = f * r.unitFactor;
   char frequencyText[kSurfaceRealRoom];
   const size_t frequencySize = static_cast<size_t>(WriteSurfaceReal(frequencyText, f) - frequencyText);
@@ -168,6 +187,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   size_t heightSize = 0;
   RealBytes lastHeight(r.poleLimit);
   bool haveHeight = false;
+  long double lowest = 0, highest = 0;
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
   long double omegas[kBatch], heights[kBatch];
@@ -180,9 +200,15 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
       const int32_t j = begin + k;
       const long double* h = heights[k] > r.poleLimit ? &r.poleLimit : &heights[k];
       unsigned char* record = out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize;
-      std::memcpy(record + 10, &f, 10);
+      std::memcpy(record + 10, &recordF, 10);
       std::memcpy(record + 20, h, 10);
       std::memcpy(record + 32, &i, 4);
+      if (j == 1) {
+        lowest = highest = *h;
+      } else {
+        lowest = std::min(lowest, *h);
+        highest = std::max(highest, *h);
+      }
       // Heights repeat where the surface is cut off at the pole limit.
       if (const RealBytes bytes(*h); !haveHeight || !(bytes == lastHeight)) {
         heightSize = static_cast<size_t>(WriteSurfaceReal(height, *h) - height);
@@ -221,6 +247,8 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
     }
   }
   if (!usual) out.text.resize(static_cast<size_t>(line - out.text.data()));
+  out.heights.zMin = lowest;
+  out.heights.zMax = highest;
 }
 
 // This run's binary file, written and not yet committed, or an empty reason why not.
@@ -498,8 +526,40 @@ int32_t GridThreadCount(int64_t points) {
   return static_cast<int32_t>(std::clamp<int64_t>(points / kPointsPerThread, 1, cores));
 }
 
-bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
-                 int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
+namespace {
+
+// Records read, changed and written back at a time.
+constexpr int64_t kRecordsPerPass = 4096;
+
+// The heights of the binary file's records normalized by range, in place: the file's pages are
+// written over rather than a second file's made.
+bool NormalizeHeightsInPlace(OutputFile& binary, int64_t total, const HeightRange& range) {
+  std::vector<unsigned char> buf(static_cast<size_t>(std::min(total, kRecordsPerPass)) * kSurfaceRecordSize);
+  // Heights cut at the pole limit repeat: the same bytes give the same quotient.
+  unsigned char lastHeight[10], lastUnit[10];
+  bool haveLast = false;
+  for (int64_t done = 0; done < total;) {
+    const size_t want = static_cast<size_t>(std::min(total - done, kRecordsPerPass));
+    const uint64_t offset = static_cast<uint64_t>(done) * kSurfaceRecordSize;
+    if (!binary.readAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
+    for (size_t k = 0; k < want; ++k) {
+      unsigned char* z = buf.data() + k * kSurfaceRecordSize + 20;
+      if (!haveLast || std::memcmp(z, lastHeight, 10) != 0) {
+        std::memcpy(lastHeight, z, 10);
+        PutReal(lastUnit, UnitOf(GetReal(z), range.zMin, range.zMax));
+        haveLast = true;
+      }
+      std::memcpy(z, lastUnit, 10);
+    }
+    if (!binary.writeAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
+    done += static_cast<int64_t>(want);
+  }
+  return true;
+}
+
+// ComputeGrid, and with range the normalization before the binary file takes its name.
+bool WriteGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
+               int32_t& lastPointIndex, const PointProgressFn& progress, HeightRange* range, std::string& error) {
   const int32_t n = request.n;
   if (n < 2) {
     error = "ein Gitter braucht mindestens 2 Punkte je Achse";
@@ -518,7 +578,8 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     binary.discard();
     return false;
   }
-  const GridAxes axes = GridCoordinates(request);
+  GridAxes axes = GridCoordinates(request);
+  if (range) NormalizeRecordAxes(axes, request);
   const AxisTexts texts = MakeAxisTexts(axes, n);
   const int64_t firstIndex = lastPointIndex;
   const bool withProgress = static_cast<bool>(progress);
@@ -532,6 +593,7 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
   std::vector<RowOutput> rows(static_cast<size_t>(roundRows));
   auto storage = std::make_unique<PointSolverStorage>();
   bool ok = true, stopped = false;
+  HeightRange heights;
   for (int32_t begin = 1; begin <= n && ok && !stopped; begin += roundRows) {
     const int32_t end = std::min(n + 1, begin + roundRows);
     // The rows of a round are shared with the worker pool's helpers, a row at a time.
@@ -544,12 +606,34 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
       for (const auto& [position, value] : row.progress) progress(position, value);
       binary.append(row.records.data(), row.records.size());
       text.append(row.text);
+      // Row after row, in the order FindHeightRange reads the records.
+      if (begin + r == 1) {
+        heights = row.heights;
+      } else {
+        heights.zMin = std::min(heights.zMin, row.heights.zMin);
+        heights.zMax = std::max(heights.zMax, row.heights.zMax);
+      }
       ok = binary.good() && text.good();
       if (ok && request.cancelled && request.cancelled()) stopped = true;
     }
   }
-
   lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
+  // Both files whole before either takes its name: a text file that fails at its last bytes must
+  // not leave a new binary file beside the old text.
+  if (ok && !stopped) ok = binary.flush() && text.flush();
+  if (ok && !stopped && range) {
+    *range = heights;
+    if (!NormalizeHeightsInPlace(binary, static_cast<int64_t>(n) * n, heights)) {
+      if (binary.good()) {
+        // A read back that failed leaves no write error to report.
+        error = files.binaryPath + " kann nicht gelesen werden";
+        binary.discard();
+        text.discard();
+        return false;
+      }
+      ok = false;
+    }
+  }
   if (stopped) {
     binary.discard();
     text.discard();
@@ -576,6 +660,19 @@ bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request,
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ComputeGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
+                 int32_t& lastPointIndex, const PointProgressFn& progress, std::string& error) {
+  return WriteGrid(model, request, files, lastPointIndex, progress, nullptr, error);
+}
+
+bool ComputeNormalizedGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
+                           int32_t& lastPointIndex, const PointProgressFn& progress, HeightRange& range,
+                           std::string& error) {
+  return WriteGrid(model, request, files, lastPointIndex, progress, &range, error);
 }
 
 bool FindHeightRange(SurfaceGridFiles& files, int32_t n, HeightRange& range, std::string& error) {
@@ -623,10 +720,6 @@ bool Normalize(SurfaceGridFiles& files, int32_t n, long double x1, long double x
     error = out->error();
     return false;
   }
-  auto unit = [](long double v, long double lo, long double hi) {
-    const long double width = hi - lo;
-    return width != 0 ? (v - lo) / width : 0.0L;
-  };
   const int64_t total = static_cast<int64_t>(n) * n;
   std::vector<unsigned char> buf(static_cast<size_t>(std::min<int64_t>(total, 4096)) * kSurfaceRecordSize);
   for (int64_t done = 0; done < total && out->good();) {
@@ -637,9 +730,9 @@ bool Normalize(SurfaceGridFiles& files, int32_t n, long double x1, long double x
     }
     for (size_t k = 0; k < want; ++k) {
       unsigned char* rec = buf.data() + k * kSurfaceRecordSize;
-      PutReal(rec, unit(GetReal(rec), x1, x2));
-      PutReal(rec + 10, unit(GetReal(rec + 10), y1, y2));
-      PutReal(rec + 20, unit(GetReal(rec + 20), range.zMin, range.zMax));
+      PutReal(rec, UnitOf(GetReal(rec), x1, x2));
+      PutReal(rec + 10, UnitOf(GetReal(rec + 10), y1, y2));
+      PutReal(rec + 20, UnitOf(GetReal(rec + 20), range.zMin, range.zMax));
     }
     out->append(buf.data(), want * kSurfaceRecordSize);
     done += static_cast<int64_t>(want);

@@ -104,6 +104,13 @@ struct HeightRange {
   long double zMin = 0;
 };
 
+// ComputeGrid, FindHeightRange and Normalize in one, to the same files and range: the binary file is
+// normalized in place before it takes its name, so it is written once and a raw grid never stands
+// under the name. On any failure neither file replaces what was there.
+bool ComputeNormalizedGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
+                           int32_t& lastPointIndex, const PointProgressFn& progress, HeightRange& range,
+                           std::string& error);
+
 // The range of the heights of the n x n records.
 bool FindHeightRange(SurfaceGridFiles& files, int32_t n, HeightRange& range, std::string& error);
 

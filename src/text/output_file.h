@@ -49,6 +49,8 @@ class OutputFile : private std::streambuf {
   std::ostream& stream() { return stream_; }
   // False once a write has failed (the failure is reported again by commit).
   bool good() const { return failure_ == 0 && writing(); }
+  // Writes the buffered bytes now, so that a failure shows before another file is committed.
+  bool flush() { return writing() && flushPending(); }
 
   // At a byte offset of what was written (pending bytes are written first).
   bool writeAt(uint64_t offset, const void* data, size_t size);

@@ -25,6 +25,7 @@ struct GridRun {
   std::string binary, text;
   std::vector<std::pair<std::string, std::string>> progress;
   int32_t lastPointIndex = 0;
+  HeightRange range;
 };
 
 GridRun RunGrid(const TestFolder& folder, const FrequencyModel& model, const SurfaceGridRequest& request,
@@ -38,9 +39,8 @@ GridRun RunGrid(const TestFolder& folder, const FrequencyModel& model, const Sur
                           [&](const std::string& a, const std::string& b) { r.progress.emplace_back(a, b); }, error))
       << error;
   if (normalize) {
-    HeightRange range;
-    EXPECT_TRUE(FindHeightRange(files, request.n, range, error)) << error;
-    EXPECT_TRUE(Normalize(files, request.n, request.x1, request.x2, request.y1, request.y2, range, error))
+    EXPECT_TRUE(FindHeightRange(files, request.n, r.range, error)) << error;
+    EXPECT_TRUE(Normalize(files, request.n, request.x1, request.x2, request.y1, request.y2, r.range, error))
         << error;
   }
   r.binary = ReadFileBytes(files.binaryPath);
@@ -410,6 +410,59 @@ TEST(SurfaceGrid, FlatSurfaceNormalizesToTheFloor) {
   for (const SurfaceRecord& x : Records(r.binary)) EXPECT_EQ(x.z, 0);
 }
 
+// The grid normalized before it takes its name is the grid, its range and Normalize one after the
+// other: the same bytes in both files, the same range to the bit, the same captions.
+TEST(SurfaceGrid, NormalizedGridIsTheGridThenItsRangeThenItsNormalization) {
+  const struct Case {
+    const char* name;
+    FrequencyModel model;
+    int32_t n, threads;
+    long double x1, x2, y1, y2, poleLimit;
+  } cases[] = {
+      {"PI loop", PiLoopWithTwoLags(), 25, 1, -4, 0, 0, 4, 2},
+      {"cut at the limit across batches", PiLoopWithTwoLags(), 130, 1, -3, 1, 0, 2, 0.8L},
+      {"threads", PiLoopWithTwoLags(), 70, 3, -3, 0.5L, 0, 2, 5},
+      {"flat surface", SingleBlock(CodeP, {0.7}), 9, 1, -4, 0, 0, 4, 2},
+      {"every height at the limit", SingleBlock(CodeP, {3.0}), 4, 2, -4, 0, 0, 4, 2},
+      {"empty sigma range", SingleBlock(CodePT1, {2.0, 1.0}), 6, 1, -2, -2, 0, 4, 2},
+      {"two points", IntegratorLoop(), 2, 1, -1, 0, 0, 1, 50},
+      {"descending ranges", SingleBlock(CodePT1, {2.0, 1.0}), 11, 2, 0.5L, -3, 3, 0.25L, 1.5L},
+  };
+  for (const Case& c : cases) {
+    SurfaceGridRequest q = Request(c.n, c.x1, c.x2, c.y1, c.y2);
+    q.threads = c.threads;
+    q.poleLimit = c.poleLimit;
+    TestFolder separate("tavo_grid_separate"), together("tavo_grid_together");
+    const GridRun expected = RunGrid(separate, c.model, q, true);
+    SurfaceGridFiles files;
+    files.binaryPath = (together.path / kSurfaceBinaryFileName).string();
+    files.textPath = (together.path / kSurfaceTextFileName).string();
+    int32_t index = 0;
+    std::vector<std::pair<std::string, std::string>> progress;
+    HeightRange range;
+    range.zMin = range.zMax = -7;  // overwritten
+    std::string error;
+    ASSERT_TRUE(ComputeNormalizedGrid(
+        c.model, q, files, index, [&](const std::string& a, const std::string& b) { progress.emplace_back(a, b); },
+        range, error))
+        << c.name << ": " << error;
+    EXPECT_TRUE(ReadFileBytes(files.binaryPath) == expected.binary) << c.name;
+    EXPECT_TRUE(ReadFileBytes(files.textPath) == expected.text) << c.name;
+    EXPECT_EQ(std::memcmp(&range.zMin, &expected.range.zMin, 10), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&range.zMax, &expected.range.zMax, 10), 0) << c.name;
+    EXPECT_EQ(progress, expected.progress) << c.name;
+    EXPECT_EQ(index, expected.lastPointIndex) << c.name;
+    // This run's binary file is the normalized one, for the drawing to map.
+    SurfacePointFile points;
+    ASSERT_TRUE(OpenSurfacePoints(points, files, c.n, error)) << c.name << ": " << error;
+    const SurfaceRecord last = ReadSurfacePoint(points, c.n, c.n);
+    EXPECT_EQ(std::memcmp(&last, expected.binary.data() + expected.binary.size() - kSurfaceRecordSize, 10), 0) << c.name;
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(together.path)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2) << c.name << ": no temporary file is left";
+  }
+}
+
 TEST(SurfaceGrid, ProgressShowsEveryFortiethPointOnTheCallersThread) {
   TestFolder folder("tavo_surface_grid");
   SurfaceGridRequest q = Request(7, -4, 0, 0, 4);
@@ -460,13 +513,55 @@ TEST(SurfaceGrid, UnwritableFolderAndShortFileAreReported) {
   EXPECT_FALSE(Normalize(shortGrid, 2, 0, 1, 0, 1, range, error));
 }
 
+// A disk that fills while the grid is written: the write error, both targets as they were and no
+// file of the run's own left, whichever file the disk fills in.
+TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
+  const struct Case {
+    bool normalized;
+    rlim_t limit;  // the binary file has 36000 bytes, the text 48600
+  } cases[] = {{false, 4096}, {false, 40000}, {true, 4096}, {true, 40000}, {true, 200000}};
+  for (const Case& c : cases) {
+    TestFolder folder("tavo_grid_full");
+    SurfaceGridFiles files;
+    files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
+    files.textPath = (folder.path / kSurfaceTextFileName).string();
+    WriteFileBytes(files.binaryPath, "old binary");
+    WriteFileBytes(files.textPath, "old text");
+    const SurfaceGridRequest q = Request(30, -4, 0, 0, 4);
+    int32_t index = 0;
+    HeightRange range;
+    std::string error;
+    bool written = false;
+    {
+      FileSizeLimit limit(c.limit);
+      written = c.normalized ? ComputeNormalizedGrid(PiLoopWithTwoLags(), q, files, index, nullptr, range, error)
+                             : ComputeGrid(PiLoopWithTwoLags(), q, files, index, nullptr, error);
+    }
+    const std::string what = std::to_string(c.limit) + (c.normalized ? " normalized" : "");
+    if (c.limit > 100000) {
+      // Room enough: the same run succeeds.
+      EXPECT_TRUE(written) << what << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(written) << what;
+    EXPECT_NE(error.find("kann nicht geschrieben werden"), std::string::npos) << what << ": " << error;
+    EXPECT_TRUE(ReadFileBytes(files.binaryPath) == "old binary") << what;
+    EXPECT_TRUE(ReadFileBytes(files.textPath) == "old text") << what;
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(folder.path)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2) << what;
+  }
+}
+
 // A grid stopped between rows leaves both targets as they were and no file of its own behind,
 // whatever the number of threads; it is asked once per row written, until it says stop.
 TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
   struct Case {
     int32_t threads;
     int stopAfterRows;
-  } const cases[] = {{1, 1}, {1, 7}, {4, 1}, {4, 12}};
+    bool normalized;
+  } const cases[] = {{1, 1, false}, {1, 7, false}, {4, 1, false}, {4, 12, false},
+                     {1, 40, true}, {4, 40, true}, {1, 3, true}};
   for (const Case& c : cases) {
     TestFolder folder("tavo_grid_stop");
     SurfaceGridFiles files;
@@ -480,7 +575,12 @@ TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
     q.cancelled = [&] { return ++asked == c.stopAfterRows; };
     int32_t index = 0;
     std::string error;
-    EXPECT_FALSE(ComputeGrid(SingleBlock(CodePT1, {2.0, 1.0}), q, files, index, nullptr, error)) << c.threads;
+    HeightRange range;
+    EXPECT_FALSE(c.normalized
+                     ? ComputeNormalizedGrid(SingleBlock(CodePT1, {2.0, 1.0}), q, files, index, nullptr, range, error)
+                     : ComputeGrid(SingleBlock(CodePT1, {2.0, 1.0}), q, files, index, nullptr, error))
+        << c.threads;
+    EXPECT_TRUE(error.empty()) << error;
     EXPECT_EQ(asked, c.stopAfterRows) << c.threads;
     EXPECT_EQ(ReadFileBytes(files.binaryPath), "old binary") << c.threads;
     EXPECT_EQ(ReadFileBytes(files.textPath), "old text") << c.threads;

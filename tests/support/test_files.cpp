@@ -21,6 +21,19 @@ namespace tavo {
 
 namespace fs = std::filesystem;
 
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &kept);
+  oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lower = kept;
+  lower.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
 std::string ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

@@ -1,6 +1,8 @@
 // Files, folders and child processes for tests.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +29,17 @@ struct InWorkingFolder {
   InWorkingFolder(const InWorkingFolder&) = delete;
   InWorkingFolder& operator=(const InWorkingFolder&) = delete;
   std::filesystem::path path, kept;
+};
+
+// The file size limit of this process lowered for one scope: a write past it fails with EFBIG, as
+// on a full disk, without a device or a mounted file system.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  rlimit kept{};
+  void (*oldHandler)(int) = nullptr;
 };
 
 // One folder for the whole test process, under the system's temporary folder, removed when the

@@ -23,24 +23,6 @@ size_t EntryCount(const fs::path& dir) {
   return n;
 }
 
-// The file size limit of this process lowered for one scope: a write past it fails with EFBIG, as
-// on a full disk, without a device or a mounted file system.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &kept);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = kept;
-    lower.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-  rlimit kept{};
-  void (*oldHandler)(int) = nullptr;
-};
-
 TEST(OutputFile, FailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
   TestFolder folder("tavo_output_file");
   const fs::path target = folder.path / "out.csv";
