@@ -15,6 +15,7 @@
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_sweep.h"
 #include "frequency/model_builder.h"
+#include "frequency/point_machine_code.h"
 #include "frequency/surface_grid.h"
 #include "frequency/worker_pool.h"
 #include "../tests/frequency/surface_models.h"
@@ -230,6 +231,28 @@ void BM_SurfacePointsBatchedSmallLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * n);
 }
 BENCHMARK(BM_SurfacePointsBatchedSmallLoop)->Unit(benchmark::kMicrosecond);
+
+// Turning a point program into machine code: the small loop's and the largest chain's first program.
+void CompileBench(benchmark::State& state, const FrequencyModel& model) {
+  auto storage = std::make_unique<PointSolverStorage>();
+  SolvePoint(model, *storage, -0.5L, 3.0L);
+  if (storage->programs.empty()) return state.SkipWithError("no program");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const auto code = CompilePointProgram(storage->programs.front(), storage->prepared);
+    if (!code) return state.SkipWithError("no machine code");
+    bytes = code->CodeBytes();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+void BM_CompilePointProgramSmallLoop(benchmark::State& state) { CompileBench(state, PiLoopWithTwoLags()); }
+BENCHMARK(BM_CompilePointProgramSmallLoop)->Unit(benchmark::kMicrosecond);
+void BM_CompilePointProgramLargestModel(benchmark::State& state) {
+  auto model = LargestChain();
+  if (!model) return state.SkipWithError("model not built");
+  CompileBench(state, *model);
+}
+BENCHMARK(BM_CompilePointProgramLargestModel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavo

@@ -1,6 +1,7 @@
 // The two evaluations of G(s): the sweep on the imaginary axis without pivoting, and the point
 // evaluation anywhere in the plane with partial pivoting and singularity thresholds.
 #include "frequency/complex_solver.h"
+#include "frequency/point_machine_code.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,6 @@ namespace tavo {
 namespace {
 
 constexpr long double kTwoPi = 6.283185307179586477L;
-constexpr long double kDenominatorFloor = 1e-99L;
-constexpr long double kPivotFloor = 1e-15L;       // |pivot| without a row exchange
-constexpr long double kSquaredFloor = 1e-30L;     // |entry|^2 worth eliminating, |M_nn|^2
 constexpr long double kMagnitudeCap = 100.0L;
 
 long double Guard(long double d) { return std::max(d, kDenominatorFloor); }
@@ -907,13 +905,63 @@ SolveStatus SolvePointAndChooseProgram(const FrequencyModel& model, PointSolverS
   return status;
 }
 
+constexpr int32_t kMachineRunsWindow = 4096;
+// Making the code costs about as much as a hundred points through the steps, whatever the size of
+// the model: a program that serves fewer points is not worth it.
+constexpr int32_t kRunsBeforeMachineCode = 64;
+
+std::shared_ptr<const PointMachineCode> MakePointMachineCode(const PointProgram& p, PointSolverStorage& s,
+                                                            PointCodeVariant variant) {
+  std::shared_ptr<const PointMachineCode> code = CompilePointProgram(p, s.prepared, variant);
+  if (code && s.machineScratch.size() < static_cast<size_t>(code->ScratchSlots()))
+    s.machineScratch.resize(static_cast<size_t>(code->ScratchSlots()));
+  return code;
+}
+
+// The point through p's machine code; false where there is none, it is not in use or it left the
+// point to the steps. value is written where the point is Solved.
+bool RunPointMachineCode(PointProgram& p, PointSolverStorage& s, const long double& sigma, const long double& omega,
+                         SolveStatus& status, ComplexValue& value) {
+  if (!s.useMachineCode) return false;
+  if (!p.machineCodeMade) {
+    if (++p.machineRuns < kRunsBeforeMachineCode) return false;
+    p.machineCodeMade = true;
+    p.machineRuns = 0;
+    p.machineCode = MakePointMachineCode(p, s, PointCodeVariant::Fast);
+  }
+  if (!p.machineCode) return false;
+  // Most recent points count most; after many misses the code is tried once in a while only.
+  if (p.machineMisses > 64 && p.machineMisses * 2 > p.machineRuns && (++p.machineRuns & 63) != 0) return false;
+  if (p.machineRuns >= kMachineRunsWindow) {
+    p.machineRuns /= 2;
+    p.machineMisses /= 2;
+  }
+  ++p.machineRuns;
+  MachineRun run = p.machineCode->Run(sigma, omega, s.machineScratch.data(), value);
+  if (run == MachineRun::RowKept) {
+    if (!p.machineCodeKeepingRowsMade) {
+      p.machineCodeKeepingRowsMade = true;
+      p.machineCodeKeepingRows = MakePointMachineCode(p, s, PointCodeVariant::KeepsRows);
+    }
+    run = p.machineCodeKeepingRows ? p.machineCodeKeepingRows->Run(sigma, omega, s.machineScratch.data(), value)
+                                   : MachineRun::NotHandled;
+  }
+  switch (run) {
+    case MachineRun::Solved: status = SolveStatus::Solved; return true;
+    case MachineRun::Singular: status = SolveStatus::Singular; return true;
+    default: ++p.machineMisses; return false;
+  }
+}
+
 // SolvePoint once the model is prepared and the programs are in step with it; n >= 2.
-SolveStatus SolvePreparedPoint(const FrequencyModel& model, PointSolverStorage& s, int32_t n, long double sigma,
-                               long double omega) {
+SolveStatus SolvePreparedPoint(const FrequencyModel& model, PointSolverStorage& s, int32_t n, const long double& sigma,
+                               const long double& omega) {
   if (s.current >= 0) {
+    PointProgram& p = s.programs[static_cast<size_t>(s.current)];
     SolveStatus status = SolveStatus::Solved;
-    if (RunPointProgram<1>(s.programs[static_cast<size_t>(s.current)], s, &sigma, &omega, &status,
-                           &s.solution[static_cast<size_t>(n - 1)]) == 0)
+    if (RunPointMachineCode(p, s, sigma, omega, status, s.solution[static_cast<size_t>(n - 1)]))
+      return s.status = status;
+    if (RunPointProgram<1>(p, s, &sigma, &omega, &status, &s.solution[static_cast<size_t>(n - 1)]) == 0)
       return s.status = status;
   }
   return SolvePointAndChooseProgram(model, s, n, sigma, omega);
@@ -943,7 +991,8 @@ void SolvePoints(const FrequencyModel& model, PointSolverStorage& s, const long 
   PrepareModel(model, s.prepared);
   SyncPointPrograms(s);
   for (int32_t k = 0; k < count;) {
-    if (s.current < 0 || count - k < kPointLanes) {
+    // One lane: each point as SolvePoint takes it, the machine code first.
+    if (s.current < 0 || count - k < kPointLanes || kPointLanes == 1) {
       statuses[k] = SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
       values[k] = s.solution[last];
       ++k;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "surface_models.h"
+#include "value_bits.h"
 #include "frequency/complex_solver.h"
 #include "frequency/frequency_sweep.h"
 #include "frequency/surface_grid.h"
@@ -23,22 +24,6 @@
 
 namespace tavo {
 namespace {
-
-// Bit for bit; of a NaN only that it is one: the sign an invalid operation gives its NaN is the
-// compiler's choice (GCC and clang differ), and a point without a value has none either way.
-bool SameBits(long double a, long double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return std::memcmp(&a, &b, 10) == 0;
-}
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(ComplexValue a, ComplexValue b) { return SameBits(a.re, b.re) && SameBits(a.im, b.im); }
-
-std::string Show(long double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", v);
-  return buf;
-}
-std::string Show(ComplexValue v) { return Show(v.re) + " + j " + Show(v.im); }
 
 const int32_t kCodes[] = {CodePT1, CodeP,  CodeI,          CodeDeadTime, CodeD,        CodePID,  CodeSampleHold,
                           CodePI,  CodePD, CodeBandPass,   CodeBandStop, CodeNone,     CodeInput, 55};
