@@ -34,11 +34,10 @@ constexpr int64_t kPointsPerThread = 1 << 15;
 constexpr int64_t kPointsPerRound = 1 << 18;
 
 void PutReal(unsigned char* at, long double v) { std::memcpy(at, &v, 10); }
-long double GetReal(const unsigned char* at) {
-  long double v = 0;
-  std::memcpy(&v, at, 10);
-  return v;
-}
+// Loaded straight from the bytes (one FLD m80): a copy into an aligned variable first would be two
+// stores that the load cannot take its value from, a stall on every value.
+using UnalignedReal = long double __attribute__((__may_alias__, __aligned__(1)));
+long double GetReal(const unsigned char* at) { return *reinterpret_cast<const UnalignedReal*>(at); }
 void PutInt(unsigned char* at, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(u >> (8 * b));
@@ -155,6 +154,49 @@ struct RealBytes {
   bool operator==(const RealBytes&) const = default;
 };
 
+// The smallest and largest height of a row's records, as FindHeightRange takes them along it.
+// Heights neither negative nor NaN, each in its one encoding, are in the order of their bytes read as
+// one integer, sign and exponent first: the search runs in integer registers, where 80-bit reals
+// carried from one element to the next would go through memory. Other rows are searched as reals.
+HeightRange RowHeightRange(const unsigned char* records, int32_t n) {
+  using Key = unsigned __int128;
+  bool ordered = true;
+  Key low = ~Key{0}, high = 0;
+  const unsigned char* lowAt = records + 20;
+  const unsigned char* highAt = records + 20;
+  for (int32_t j = 0; j < n; ++j) {
+    const unsigned char* z = records + static_cast<size_t>(j) * kSurfaceRecordSize + 20;
+    uint64_t significand = 0;
+    uint16_t top = 0;
+    std::memcpy(&significand, z, 8);
+    std::memcpy(&top, z + 8, 2);
+    // Sign clear, finite, and the integer bit set exactly for the normal numbers.
+    ordered = ordered && top < 0x7fff && (top == 0) == !(significand >> 63);
+    const Key key = Key{top} << 64 | significand;
+    if (key < low) {
+      low = key;
+      lowAt = z;
+    }
+    if (key > high) {
+      high = key;
+      highAt = z;
+    }
+  }
+  HeightRange range;
+  if (ordered) {
+    range.zMin = GetReal(lowAt);
+    range.zMax = GetReal(highAt);
+    return range;
+  }
+  range.zMin = range.zMax = GetReal(records + 20);
+  for (int32_t j = 0; j < n; ++j) {
+    const long double z = GetReal(records + static_cast<size_t>(j) * kSurfaceRecordSize + 20);
+    range.zMin = std::min(range.zMin, z);
+    range.zMax = std::max(range.zMax, z);
+  }
+  return range;
+}
+
 void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const GridAxes& axes,
                 const AxisTexts& texts, int32_t i, int64_t firstIndex, bool withProgress, PointSolverStorage& storage,
                 RowOutput& out) {
@@ -187,7 +229,6 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   size_t heightSize = 0;
   RealBytes lastHeight(r.poleLimit);
   bool haveHeight = false;
-  long double lowest = 0, highest = 0;
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
   long double omegas[kBatch], heights[kBatch];
@@ -196,19 +237,16 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   for (int32_t begin = 1; begin <= n; begin += kBatch) {
     const int32_t count = std::min(kBatch, n + 1 - begin);
     SurfaceMagnitudes(model, storage, axes.scaledSigma.data() + (begin - 1), omegas, heights, values, count);
+    // The cut at the pole limit as a copy of its bytes.
+    for (int32_t k = 0; k < count; ++k)
+      if (heights[k] > r.poleLimit) std::memcpy(&heights[k], &r.poleLimit, 10);
     for (int32_t k = 0; k < count; ++k) {
       const int32_t j = begin + k;
-      const long double* h = heights[k] > r.poleLimit ? &r.poleLimit : &heights[k];
+      const long double* h = &heights[k];
       unsigned char* record = out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize;
       std::memcpy(record + 10, &recordF, 10);
       std::memcpy(record + 20, h, 10);
       std::memcpy(record + 32, &i, 4);
-      if (j == 1) {
-        lowest = highest = *h;
-      } else {
-        lowest = std::min(lowest, *h);
-        highest = std::max(highest, *h);
-      }
       // Heights repeat where the surface is cut off at the pole limit.
       if (const RealBytes bytes(*h); !haveHeight || !(bytes == lastHeight)) {
         heightSize = static_cast<size_t>(WriteSurfaceReal(height, *h) - height);
@@ -247,8 +285,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
     }
   }
   if (!usual) out.text.resize(static_cast<size_t>(line - out.text.data()));
-  out.heights.zMin = lowest;
-  out.heights.zMax = highest;
+  out.heights = RowHeightRange(out.records.data(), n);
 }
 
 // This run's binary file, written and not yet committed, or an empty reason why not.

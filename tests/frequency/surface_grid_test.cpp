@@ -427,6 +427,13 @@ TEST(SurfaceGrid, NormalizedGridIsTheGridThenItsRangeThenItsNormalization) {
       {"empty sigma range", SingleBlock(CodePT1, {2.0, 1.0}), 6, 1, -2, -2, 0, 4, 2},
       {"two points", IntegratorLoop(), 2, 1, -1, 0, 0, 1, 50},
       {"descending ranges", SingleBlock(CodePT1, {2.0, 1.0}), 11, 2, 0.5L, -3, 3, 0.25L, 1.5L},
+      // Heights below zero: the range is searched as reals.
+      {"negative pole limit", PiLoopWithTwoLags(), 12, 1, -4, 0, 0, 4, -1},
+      {"pole limit minus zero", PiLoopWithTwoLags(), 7, 1, -4, 0, 0, 4, -0.0L},
+      {"zero heights", SingleBlock(CodeP, {0.0}), 5, 1, -4, 0, 0, 4, 2},
+      // G = s: zero at the corner s = 0 only, every other height cut to -0, which the range keeps
+      // as the first of the equal heights.
+      {"a zero among heights cut to minus zero", SingleBlock(CodeD, {1.0}), 3, 1, -1, 0, 0, 1, -0.0L},
   };
   for (const Case& c : cases) {
     SurfaceGridRequest q = Request(c.n, c.x1, c.x2, c.y1, c.y2);
