@@ -68,6 +68,19 @@ void BM_NormalizedGridInPlace(benchmark::State& state) { GridBench(state, 1, Gri
 BENCHMARK(BM_NormalizedGridInThreeSteps)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalizedGridInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The text of 4096 heights spread over four decades, as the grid's text file writes them.
+void BM_SurfaceRealText(benchmark::State& state) {
+  std::vector<long double> heights(4096);
+  for (size_t k = 0; k < heights.size(); ++k)
+    heights[k] = std::pow(10.0L, -2.0L + 4.0L * static_cast<long double>((k * 2654435761u) % 4096) / 4096);
+  size_t characters = 0;
+  for (auto _ : state)
+    for (long double h : heights) characters += SurfaceRealText(h).size();
+  benchmark::DoNotOptimize(characters);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(heights.size()));
+}
+BENCHMARK(BM_SurfaceRealText)->Unit(benchmark::kMicrosecond);
+
 // A normalized surface with a peak and a ripple, seen from the start view.
 void BM_DrawSurface(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));

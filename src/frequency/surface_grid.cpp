@@ -342,13 +342,20 @@ int BinaryExponent(long double a) {
 constexpr int kExactDoublePowers = 23;
 constexpr std::array<double, kExactDoublePowers> kDoublePowers = PowersOfTen<double, kExactDoublePowers>();
 
-// x in [1000, 10000) rounded to its four digits (truncation is floor there, and away from a tie
-// +0.5 rounds to nearest), 9999.5 and up carried into e; false within a hair of a tie or of 1000,
-// which the C library's exact path decides.
+// x in [1000, 10000) rounded to its four digits, 9999.5 and up carried into e; false within a hair
+// of a tie or of 1000, which the C library's exact path decides. y = x + 0.5 and its nearest integer
+// come from adding and taking away 2^52, which leaves the integer in the low bits: away from a
+// tie y is not within a millionth of that integer, and floor(y) is the rounded x, without the
+// slow conversions between doubles and integers.
 bool RoundedFourDigits(double x, int& e, int& digits) {
-  const double fraction = x - static_cast<double>(static_cast<int64_t>(x));
-  if (std::fabs(fraction - 0.5) < 1e-6 || x < 1000.000001) return false;
-  digits = static_cast<int>(x + 0.5);
+  if (x < 1000.000001) return false;
+  constexpr double kShift = 0x1p52;
+  const double y = x + 0.5;
+  const double shifted = y + kShift;
+  const double fraction = y - (shifted - kShift);  // y less its nearest integer, in [-0.5, 0.5]
+  if (std::fabs(fraction) < 1e-6) return false;
+  const int nearest = static_cast<int>(std::bit_cast<uint64_t>(shifted) & ((uint64_t{1} << 52) - 1));
+  digits = nearest - (fraction < 0 ? 1 : 0);
   if (digits >= 10000) {
     digits = 1000;
     ++e;
@@ -372,6 +379,48 @@ bool FourDigitsOfDouble(double d, int binary, int& e, int& digits) {
     else if (x >= 10000) ++e;
     else break;
   }
+  return RoundedFourDigits(x, e, digits);
+}
+
+// The binary exponents whose decimal exponent a table decides: for each, the exponent e of the
+// numbers below the next power of ten and that power (rounded; a value on the wrong side of it
+// falls outside [1000, 10000) and is done the long way).
+constexpr int kLowestTableBinary = -60, kHighestTableBinary = 80;
+struct Decade {
+  double nextPower = 0;
+  int e = 0;
+};
+constexpr std::array<Decade, kHighestTableBinary - kLowestTableBinary + 1> kDecades = [] {
+  std::array<Decade, kHighestTableBinary - kLowestTableBinary + 1> t{};
+  for (int b = kLowestTableBinary; b <= kHighestTableBinary; ++b) {
+    Decade& d = t[static_cast<size_t>(b - kLowestTableBinary)];
+    d.e = DecimalExponentGuess(b);
+    double p = 1;
+    for (int k = 0; k < d.e + 1; ++k) p *= 10;
+    for (int k = 0; k > d.e + 1; --k) p /= 10;
+    d.nextPower = p;
+  }
+  return t;
+}();
+// 10^-22 .. 10^22: the exact powers, below 10^0 their reciprocals rounded (within 2^-53).
+constexpr std::array<double, 2 * kExactDoublePowers - 1> kDoubleScales = [] {
+  std::array<double, 2 * kExactDoublePowers - 1> t{};
+  for (int k = 0; k < kExactDoublePowers; ++k) {
+    t[static_cast<size_t>(kExactDoublePowers - 1 + k)] = kDoublePowers[static_cast<size_t>(k)];
+    t[static_cast<size_t>(kExactDoublePowers - 1 - k)] = 1 / kDoublePowers[static_cast<size_t>(k)];
+  }
+  return t;
+}();
+
+// FourDigitsOfDouble without its loop and its division: the exponent from the table, then one
+// product. With the scale's own rounding x lies within 1e4 * 2^-50 < 1e-11 of the exactly scaled
+// value, still far inside the margins.
+bool FourDigitsByTable(double d, int binary, int& e, int& digits) {
+  if (binary < kLowestTableBinary || binary > kHighestTableBinary) return FourDigitsOfDouble(d, binary, e, digits);
+  const Decade& decade = kDecades[static_cast<size_t>(binary - kLowestTableBinary)];
+  e = decade.e + (d >= decade.nextPower ? 1 : 0);
+  const double x = d * kDoubleScales[static_cast<size_t>(kExactDoublePowers - 1 + 3 - e)];
+  if (!(x >= 1000 && x < 10000)) return FourDigitsOfDouble(d, binary, e, digits);
   return RoundedFourDigits(x, e, digits);
 }
 
@@ -437,7 +486,7 @@ bool WriteSurfaceRealFromBytes(char* out, const long double& value) {
   if (significand >> 63 && binary > -1000 && binary < 1000) {
     const uint64_t bits = static_cast<uint64_t>(binary + 1023) << 52 | (significand >> 11 & ((uint64_t{1} << 52) - 1));
     int e = 0, digits = 0;
-    if (!FourDigitsOfDouble(std::bit_cast<double>(bits), binary, e, digits)) return false;
+    if (!FourDigitsByTable(std::bit_cast<double>(bits), binary, e, digits)) return false;
     PutFourDigits(out, negative, digits, e);
     return true;
   }
@@ -569,25 +618,30 @@ namespace {
 constexpr int64_t kRecordsPerPass = 4096;
 
 // The heights of the binary file's records normalized by range, in place: the file's pages are
-// written over rather than a second file's made.
+// written over rather than a second file's made. The quotients go to an array of their own first
+// and are copied into the records from there, since bytes just stored from the x87 unit cannot be
+// loaded again without a stall; a height cut at the pole limit repeats, and the same bytes give
+// the same quotient.
 bool NormalizeHeightsInPlace(OutputFile& binary, int64_t total, const HeightRange& range) {
-  std::vector<unsigned char> buf(static_cast<size_t>(std::min(total, kRecordsPerPass)) * kSurfaceRecordSize);
-  // Heights cut at the pole limit repeat: the same bytes give the same quotient.
-  unsigned char lastHeight[10], lastUnit[10];
-  bool haveLast = false;
+  const size_t room = static_cast<size_t>(std::min(total, kRecordsPerPass));
+  std::vector<unsigned char> buf(room * kSurfaceRecordSize);
+  std::vector<long double> units(room);
+  std::vector<uint32_t> unitOf(room);
   for (int64_t done = 0; done < total;) {
     const size_t want = static_cast<size_t>(std::min(total - done, kRecordsPerPass));
     const uint64_t offset = static_cast<uint64_t>(done) * kSurfaceRecordSize;
     if (!binary.readAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
+    uint32_t last = 0;
     for (size_t k = 0; k < want; ++k) {
-      unsigned char* z = buf.data() + k * kSurfaceRecordSize + 20;
-      if (!haveLast || std::memcmp(z, lastHeight, 10) != 0) {
-        std::memcpy(lastHeight, z, 10);
-        PutReal(lastUnit, UnitOf(GetReal(z), range.zMin, range.zMax));
-        haveLast = true;
+      const unsigned char* z = buf.data() + k * kSurfaceRecordSize + 20;
+      if (k == 0 || std::memcmp(z, z - kSurfaceRecordSize, 10) != 0) {
+        units[k] = UnitOf(GetReal(z), range.zMin, range.zMax);
+        last = static_cast<uint32_t>(k);
       }
-      std::memcpy(z, lastUnit, 10);
+      unitOf[k] = last;
     }
+    for (size_t k = 0; k < want; ++k)
+      std::memcpy(buf.data() + k * kSurfaceRecordSize + 20, &units[unitOf[k]], 10);
     if (!binary.writeAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
     done += static_cast<int64_t>(want);
   }
