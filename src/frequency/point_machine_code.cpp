@@ -511,20 +511,58 @@ class StackEmitter {
     return 0;
   }
 
-  // result = a op b; digit is the x87 /digit: 0 add, 1 mul, 4 sub, 6 div.
+  // Register forms: D8 /d st(0) = st(0) op st(i); DC /d and DE /d (with pop) st(i) = st(0) op st(i).
+  // The reversed digit swaps the operands of sub and div.
+  static uint8_t Reversed(uint8_t digit) { return digit == 4 ? 5 : digit == 6 ? 7 : digit; }
+  void Register(uint8_t opcode, uint8_t digit, int32_t i) {
+    Bytes({opcode, static_cast<uint8_t>(0xC0 | digit << 3 | i)});
+  }
+
+  // result = a op b; digit is the x87 /digit: 0 add, 1 mul, 4 sub, 6 div. The result takes the
+  // slot of an operand read for the last time where there is one, so no copy is made and dropped.
   void Binary(const Operation& o, uint8_t digit) {
     if (o.a == o.b) {
       ToTop(o.a, {});
-      Bytes({0xD8, static_cast<uint8_t>(0xC0 | digit << 3)});  // op st(0), st(0)
+      Register(0xD8, digit, 0);  // op st(0), st(0)
+      return;
+    }
+    const int32_t result = at_;
+    const Operation& b = ops_[static_cast<size_t>(o.b)];
+    const bool aInPlace = Position(o.a) >= 0 && DiesHere(o.a);
+    if (!aInPlace && Position(o.b) >= 0 && DiesHere(o.b)) {
+      // b's slot at the top becomes the result: st(0) = a op st(0).
+      Exchange(Position(o.b));
+      At(0) = result;
+      const Operation& a = ops_[static_cast<size_t>(o.a)];
+      const int32_t i = Position(o.a);
+      if (i >= 0) {
+        Register(0xD8, Reversed(digit), i);
+      } else if (a.op == Op::Double) {
+        Memory(0xDC, Reversed(digit), kConstantsBase, a.slot * static_cast<int32_t>(kSlotBytes));  // m64 op st(0)
+      } else {
+        Room({result, o.a});
+        Load(o.a, o.a);
+        if (failed_) return;
+        // st(j) = st(0) op st(j), the result where making room left it: a kept on the stack for
+        // its later uses, else popped.
+        const bool keep = !DiesHere(o.a) && a.op != Op::Zero && a.op != Op::One;
+        Register(keep ? 0xDC : 0xDE, digit, Position(result));
+        if (!keep) stack_.pop_back();
+      }
       return;
     }
     ToTop(o.a, {o.b});
     if (failed_) return;
-    const int32_t result = at_;
-    const Operation& b = ops_[static_cast<size_t>(o.b)];
     int32_t j = Position(o.b);
     if (j >= 0) {
-      Bytes({0xD8, static_cast<uint8_t>(0xC0 | digit << 3 | j)});  // st(0) = st(0) op st(j)
+      if (DiesHere(o.b)) {
+        // st(j) = st(0) op st(j), pop: the result in b's slot.
+        Register(0xDE, digit, j);
+        At(j) = result;
+        stack_.pop_back();
+      } else {
+        Register(0xD8, digit, j);  // st(0) = st(0) op st(j)
+      }
       return;
     }
     if (b.op == Op::Double) {
@@ -534,13 +572,13 @@ class StackEmitter {
     Room({result, o.b});
     Load(o.b, o.b);
     if (failed_) return;
-    j = Position(result);  // 1
+    j = Position(result);
+    // st(j) = st(j) op st(0): b kept on the stack for its later uses, else popped.
     if (DiesHere(o.b) || b.op == Op::Zero || b.op == Op::One) {
-      // st(1) = st(1) op st(0), pop: fsubp and fdivp put st(1) first.
-      Bytes({0xDE, static_cast<uint8_t>(0xC0 | (digit == 4 ? 5 : digit == 6 ? 7 : digit) << 3 | j)});
+      Register(0xDE, Reversed(digit), j);
       stack_.pop_back();
     } else {
-      Bytes({0xDC, static_cast<uint8_t>(0xC0 | (digit == 4 ? 5 : digit == 6 ? 7 : digit) << 3 | j)});
+      Register(0xDC, Reversed(digit), j);
     }
   }
 
