@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -80,7 +81,11 @@ class PointOps {
     std::memcpy(&slot, &v, sizeof v);
     return doubles_[key] = Push({Op::Double, -1, -1, AddConstant(slot)});
   }
+  // An 80-bit constant; one that a double holds exactly is loaded as that double, which gives the
+  // same bits for a fraction of the cost.
   int32_t Extended(long double v) {
+    const long double back = static_cast<double>(v);
+    if (std::memcmp(&back, &v, 10) == 0) return Double(static_cast<double>(v));
     return Push({Op::Extended, -1, -1, AddConstant(v)});
   }
   int32_t Add(int32_t a, int32_t b) { return Push({Op::Add, a, b}); }
@@ -180,12 +185,23 @@ bool BlockValue(PointOps& o, const PreparedBlock& b, int32_t floor, Complex& g) 
   }
 }
 
+// The smallest double at or above v. A point that leaves the code may do so on the safe side of a
+// threshold: against it, a 64-bit load (one cheap instruction) stands in for the 80-bit one.
+double AtLeast(long double v) {
+  double d = static_cast<double>(v);
+  if (static_cast<long double>(d) < v) d = std::nextafter(d, std::numeric_limits<double>::infinity());
+  return d;
+}
+
 // The walk of RunPointProgram<1> over p. Registers are followed by what they hold, so a register
 // that still holds its starting +0 or 1 is read as fldz or fld1, as the start image has it.
 bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCodeVariant variant, PointOps& o) {
   const bool keepsRows = variant == PointCodeVariant::KeepsRows;
-  const int32_t floor = o.Extended(kDenominatorFloor);
+  // Leaving where q < floor or sqrt < pivot floor on a bound at or above the floor leaves every
+  // point below it and a few more; a result keeps the exact floors.
+  const int32_t floor = o.Double(AtLeast(kDenominatorFloor));
   const int32_t squaredFloor = o.Extended(kSquaredFloor);
+  const int32_t squaredFloorAbove = o.Double(AtLeast(kSquaredFloor));
   std::vector<Complex> reg(static_cast<size_t>(p.registers), Complex{o.Zero(), o.Zero()});
   for (int32_t r : p.ones) reg[static_cast<size_t>(r)] = {o.One(), o.Zero()};
   const auto operand = [&](int32_t x) -> Complex {
@@ -219,7 +235,7 @@ bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCo
     if (chosen == 0) {
       for (int32_t k = 1; k < count; ++k)
         if (squared[static_cast<size_t>(k)] >= 0) o.Exit(Op::ExitIfGreater, squared[static_cast<size_t>(k)], best, MachineRun::NotHandled);
-      o.Exit(Op::ExitIfGreater, o.Extended(kPivotFloor), o.Sqrt(best), MachineRun::NotHandled);
+      o.Exit(Op::ExitIfGreater, o.Double(AtLeast(kPivotFloor)), o.Sqrt(best), MachineRun::NotHandled);
     } else {
       o.Exit(Op::ExitIfNotGreater, best, squared[0], MachineRun::NotHandled);
       for (int32_t k = 1; k < count; ++k) {
@@ -233,7 +249,9 @@ bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCo
     std::vector<int32_t> eliminated;
     for (int32_t k = 0; k < count; ++k) {
       if (k == chosen || rows[k].entry == kOperandZero) continue;
-      if (!keepsRows) o.Exit(Op::ExitIfNotGreater, squared[static_cast<size_t>(k)], squaredFloor, MachineRun::RowKept);
+      // q above the bound is above the floor; the few at or below it go to the variant that keeps rows.
+      if (!keepsRows)
+        o.Exit(Op::ExitIfNotGreater, squared[static_cast<size_t>(k)], squaredFloorAbove, MachineRun::RowKept);
       eliminated.push_back(k);
     }
     if (eliminated.empty()) continue;
