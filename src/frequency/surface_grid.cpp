@@ -614,8 +614,10 @@ int32_t GridThreadCount(int64_t points) {
 
 namespace {
 
-// Records read, changed and written back at a time.
-constexpr int64_t kRecordsPerPass = 4096;
+// Records read, changed and written back at a time: 40 kB, with the quotients' 16 kB, little
+// enough that the allocator keeps the buffers on its heap from one grid to the next instead of
+// handing fresh pages (each a page fault) to every grid.
+constexpr int64_t kRecordsPerPass = 1024;
 
 // The heights of the binary file's records normalized by range, in place: the file's pages are
 // written over rather than a second file's made. The quotients go to an array of their own first
