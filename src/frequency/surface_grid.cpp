@@ -683,22 +683,47 @@ bool WriteGrid(const FrequencyModel& model, const SurfaceGridRequest& request, S
   // One thread writes each row as it is done, through one reused buffer.
   if (threads == 1) roundRows = 1;
 
-  std::vector<RowOutput> rows(static_cast<size_t>(roundRows));
+  // With helpers, the writes of a round (the kernel's page allocation, the larger part of them)
+  // run in the next round's job, a file a chunk, beside the computation of its rows, once every
+  // row's captions are out and no stop was asked; the rounds take turns with two sets of rows.
+  const bool writeApart = threads > 1;
+  std::vector<RowOutput> rowSets[2] = {std::vector<RowOutput>(static_cast<size_t>(roundRows)),
+                                       std::vector<RowOutput>(writeApart ? static_cast<size_t>(roundRows) : 0)};
+  const std::vector<RowOutput>* pending = nullptr;  // rows whose captions are out, to be written
+  int32_t pendingRows = 0;
+  auto writePending = [&](int32_t file) {
+    for (int32_t r = 0; r < pendingRows; ++r) {
+      const RowOutput& row = (*pending)[static_cast<size_t>(r)];
+      if (file == 0) binary.append(row.records.data(), row.records.size());
+      else text.append(row.text);
+    }
+  };
   auto storage = std::make_unique<PointSolverStorage>();
   bool ok = true, stopped = false;
   HeightRange heights;
-  for (int32_t begin = 1; begin <= n && ok && !stopped; begin += roundRows) {
+  for (int32_t begin = 1, round = 0; begin <= n && ok && !stopped; begin += roundRows, ++round) {
     const int32_t end = std::min(n + 1, begin + roundRows);
+    std::vector<RowOutput>& rows = rowSets[writeApart ? round % 2 : 0];
+    const int32_t writes = pendingRows > 0 ? 2 : 0;
     // The rows of a round are shared with the worker pool's helpers, a row at a time.
-    ShareChunks(end - begin, threads, [&](int32_t r, int32_t worker) {
+    ShareChunks(writes + end - begin, threads, [&](int32_t chunk, int32_t worker) {
+      if (chunk < writes) {
+        writePending(chunk);
+        return;
+      }
+      const int32_t r = chunk - writes;
       ComputeRow(model, request, axes, texts, begin + r, firstIndex, withProgress,
                  worker == 0 ? *storage : ThreadOwnStorage<PointSolverStorage>(), rows[static_cast<size_t>(r)]);
     });
+    pendingRows = 0;
+    ok = binary.good() && text.good();
     for (int32_t r = 0; r < end - begin && ok && !stopped; ++r) {
       const RowOutput& row = rows[static_cast<size_t>(r)];
       for (const auto& [position, value] : row.progress) progress(position, value);
-      binary.append(row.records.data(), row.records.size());
-      text.append(row.text);
+      if (!writeApart) {
+        binary.append(row.records.data(), row.records.size());
+        text.append(row.text);
+      }
       // Row after row, in the order FindHeightRange reads the records.
       if (begin + r == 1) {
         heights = row.heights;
@@ -709,6 +734,14 @@ bool WriteGrid(const FrequencyModel& model, const SurfaceGridRequest& request, S
       ok = binary.good() && text.good();
       if (ok && request.cancelled && request.cancelled()) stopped = true;
     }
+    if (writeApart && ok && !stopped) {
+      pending = &rows;
+      pendingRows = end - begin;
+    }
+  }
+  if (pendingRows > 0) {
+    ShareChunks(2, 2, [&](int32_t file, int32_t) { writePending(file); });
+    ok = binary.good() && text.good();
   }
   lastPointIndex = static_cast<int32_t>(firstIndex + static_cast<int64_t>(n) * n);
   // Both files whole before either takes its name: a text file that fails at its last bytes must

@@ -526,7 +526,9 @@ TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
   const struct Case {
     bool normalized;
     rlim_t limit;  // the binary file has 36000 bytes, the text 48600
-  } cases[] = {{false, 4096}, {false, 40000}, {true, 4096}, {true, 40000}, {true, 200000}};
+    int32_t threads;
+  } cases[] = {{false, 4096, 1}, {false, 40000, 1}, {true, 4096, 1}, {true, 40000, 1}, {true, 200000, 1},
+               {false, 4096, 3}, {true, 40000, 3},  {true, 200000, 3}};
   for (const Case& c : cases) {
     TestFolder folder("tavo_grid_full");
     SurfaceGridFiles files;
@@ -534,7 +536,8 @@ TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
     files.textPath = (folder.path / kSurfaceTextFileName).string();
     WriteFileBytes(files.binaryPath, "old binary");
     WriteFileBytes(files.textPath, "old text");
-    const SurfaceGridRequest q = Request(30, -4, 0, 0, 4);
+    SurfaceGridRequest q = Request(30, -4, 0, 0, 4);
+    q.threads = c.threads;
     int32_t index = 0;
     HeightRange range;
     std::string error;
@@ -544,7 +547,8 @@ TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
       written = c.normalized ? ComputeNormalizedGrid(PiLoopWithTwoLags(), q, files, index, nullptr, range, error)
                              : ComputeGrid(PiLoopWithTwoLags(), q, files, index, nullptr, error);
     }
-    const std::string what = std::to_string(c.limit) + (c.normalized ? " normalized" : "");
+    const std::string what =
+        std::to_string(c.limit) + (c.normalized ? " normalized" : "") + " on " + std::to_string(c.threads);
     if (c.limit > 100000) {
       // Room enough: the same run succeeds.
       EXPECT_TRUE(written) << what << ": " << error;
@@ -567,8 +571,10 @@ TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
     int32_t threads;
     int stopAfterRows;
     bool normalized;
-  } const cases[] = {{1, 1, false}, {1, 7, false}, {4, 1, false}, {4, 12, false},
-                     {1, 40, true}, {4, 40, true}, {1, 3, true}};
+    int32_t n = 40;  // 600: two rounds of rows, the first written while the second is computed
+  } const cases[] = {{1, 1, false},     {1, 7, false},      {4, 1, false},        {4, 12, false},
+                     {1, 40, true},     {4, 40, true},      {1, 3, true},         {3, 500, false, 600},
+                     {3, 437, true, 600}, {3, 600, true, 600}};
   for (const Case& c : cases) {
     TestFolder folder("tavo_grid_stop");
     SurfaceGridFiles files;
@@ -576,7 +582,7 @@ TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
     files.textPath = (folder.path / kSurfaceTextFileName).string();
     WriteFileBytes(files.binaryPath, "old binary");
     WriteFileBytes(files.textPath, "old text");
-    SurfaceGridRequest q = Request(40, -4, 0, 0, 4);
+    SurfaceGridRequest q = Request(c.n, -4, 0, 0, 4);
     q.threads = c.threads;
     int asked = 0;
     q.cancelled = [&] { return ++asked == c.stopAfterRows; };
