@@ -232,17 +232,19 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   // The solver takes the points of the row in batches, which lets it run several side by side.
   constexpr int32_t kBatch = 64;
   long double omegas[kBatch], heights[kBatch];
+  const long double* cut[kBatch];
   ComplexValue values[kBatch];
-  std::fill(omegas, omegas + std::min(kBatch, n), omega);
+  // Byte copies: an 80-bit store each would take longer than the whole row's omegas need.
+  for (int32_t k = 0; k < std::min(kBatch, n); ++k) std::memcpy(&omegas[k], &omega, sizeof omega);
   for (int32_t begin = 1; begin <= n; begin += kBatch) {
     const int32_t count = std::min(kBatch, n + 1 - begin);
     SurfaceMagnitudes(model, storage, axes.scaledSigma.data() + (begin - 1), omegas, heights, values, count);
-    // The cut at the pole limit as a copy of its bytes.
-    for (int32_t k = 0; k < count; ++k)
-      if (heights[k] > r.poleLimit) std::memcpy(&heights[k], &r.poleLimit, 10);
+    // The cut at the pole limit: where each height's bytes are taken from, the height or the
+    // limit, chosen without a branch that the heights would decide.
+    for (int32_t k = 0; k < count; ++k) cut[k] = heights[k] > r.poleLimit ? &r.poleLimit : &heights[k];
     for (int32_t k = 0; k < count; ++k) {
       const int32_t j = begin + k;
-      const long double* h = &heights[k];
+      const long double* h = cut[k];
       unsigned char* record = out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize;
       std::memcpy(record + 10, &recordF, 10);
       std::memcpy(record + 20, h, 10);
