@@ -3,6 +3,7 @@
 //   ComputeGrid      n x n heights, written to "3DDATEN.DPL" (40-byte records) and "3D_dat.txt"
 //   FindHeightRange  smallest and largest height in the binary file
 //   Normalize        every record written again with x, y, z in [0, 1]
+//   ComputeNormalizedGrid  the three in one, the binary file normalized before it takes its name
 //   ReadSurfacePoint the normalized points for the drawing
 //
 // Heights: |G| limited to 100, then to the pole limit. A point on a pole of G gets the cap: the
@@ -106,7 +107,8 @@ struct HeightRange {
 
 // ComputeGrid, FindHeightRange and Normalize in one, to the same files and range: the binary file is
 // normalized in place before it takes its name, so it is written once and a raw grid never stands
-// under the name. On any failure neither file replaces what was there.
+// under the name. When a file cannot be written whole, or the binary file not read back, neither
+// file replaces what was there.
 bool ComputeNormalizedGrid(const FrequencyModel& model, const SurfaceGridRequest& request, SurfaceGridFiles& files,
                            int32_t& lastPointIndex, const PointProgressFn& progress, HeightRange& range,
                            std::string& error);
