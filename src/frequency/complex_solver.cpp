@@ -910,14 +910,6 @@ constexpr int32_t kMachineRunsWindow = 4096;
 // the model: a program that serves fewer points is not worth it.
 constexpr int32_t kRunsBeforeMachineCode = 64;
 
-std::shared_ptr<const PointMachineCode> MakePointMachineCode(const PointProgram& p, PointSolverStorage& s,
-                                                            PointCodeVariant variant) {
-  std::shared_ptr<const PointMachineCode> code = CompilePointProgram(p, s.prepared, variant);
-  if (code && s.machineScratch.size() < static_cast<size_t>(code->ScratchSlots()))
-    s.machineScratch.resize(static_cast<size_t>(code->ScratchSlots()));
-  return code;
-}
-
 // The point through p's machine code; false where there is none, it is not in use or it left the
 // point to the steps. value is written where the point is Solved.
 bool RunPointMachineCode(PointProgram& p, PointSolverStorage& s, const long double& sigma, const long double& omega,
@@ -927,7 +919,9 @@ bool RunPointMachineCode(PointProgram& p, PointSolverStorage& s, const long doub
     if (++p.machineRuns < kRunsBeforeMachineCode) return false;
     p.machineCodeMade = true;
     p.machineRuns = 0;
-    p.machineCode = MakePointMachineCode(p, s, PointCodeVariant::Fast);
+    p.machineCode = CompilePointProgram(p, s.prepared);
+    if (p.machineCode && s.machineScratch.size() < static_cast<size_t>(p.machineCode->ScratchSlots()))
+      s.machineScratch.resize(static_cast<size_t>(p.machineCode->ScratchSlots()));
   }
   if (!p.machineCode) return false;
   // Most recent points count most; after many misses the code is tried once in a while only.
@@ -937,16 +931,7 @@ bool RunPointMachineCode(PointProgram& p, PointSolverStorage& s, const long doub
     p.machineMisses /= 2;
   }
   ++p.machineRuns;
-  MachineRun run = p.machineCode->Run(sigma, omega, s.machineScratch.data(), value);
-  if (run == MachineRun::RowKept) {
-    if (!p.machineCodeKeepingRowsMade) {
-      p.machineCodeKeepingRowsMade = true;
-      p.machineCodeKeepingRows = MakePointMachineCode(p, s, PointCodeVariant::KeepsRows);
-    }
-    run = p.machineCodeKeepingRows ? p.machineCodeKeepingRows->Run(sigma, omega, s.machineScratch.data(), value)
-                                   : MachineRun::NotHandled;
-  }
-  switch (run) {
+  switch (p.machineCode->Run(sigma, omega, s.machineScratch.data(), value)) {
     case MachineRun::Solved: status = SolveStatus::Solved; return true;
     case MachineRun::Singular: status = SolveStatus::Singular; return true;
     default: ++p.machineMisses; return false;

@@ -42,8 +42,7 @@ enum class Op : uint8_t {
   ExitIfGreater,       // leave with code when a > b
   ExitIfNotGreater,    // when !(a > b)
   ExitIfGreaterEqual,  // when a >= b
-  ExitIfNotFinite,     // when a is an infinity or a NaN and c > e
-  SelectAbove,         // a where c > e, else b
+  ExitIfNotFinite,     // when a is an infinity or a NaN
   Store,               // the value a + j b, then leave with Solved
 };
 
@@ -54,7 +53,6 @@ struct Operation {
   int32_t a = -1, b = -1;
   int32_t slot = 0;  // constant or point slot
   MachineRun exit = MachineRun::Solved;
-  int32_t c = -1, e = -1;  // the condition of a selection or an exit
 };
 
 struct Complex {
@@ -96,15 +94,15 @@ class PointOps {
   int32_t Sqrt(int32_t a) { return Push({Op::Sqrt, a}); }
   int32_t DivUnlessOne(int32_t a, int32_t b) { return Push({Op::DivUnlessOne, a, b}); }
   void Exit(Op op, int32_t a, int32_t b, MachineRun code) { Push({op, a, b, 0, code}); }
-  // Leaves where a is not finite and, for c >= 0, c > e.
-  void ExitIfNotFinite(int32_t a, int32_t c, int32_t e) {
-    Push({Op::ExitIfNotFinite, a, -1, 0, MachineRun::NotHandled, c, c < 0 ? -1 : e});
-  }
-  int32_t SelectAbove(int32_t a, int32_t b, int32_t c, int32_t e) { return Push({Op::SelectAbove, a, b, 0, MachineRun::Solved, c, e}); }
-  Complex SelectAbove(Complex a, Complex b, int32_t c, int32_t e) {
-    return {SelectAbove(a.re, b.re, c, e), SelectAbove(a.im, b.im, c, e)};
-  }
+  void ExitIfNotFinite(int32_t a) { Push({Op::ExitIfNotFinite, a, -1, 0, MachineRun::NotHandled}); }
   void Store(Complex v) { Push({Op::Store, v.re, v.im}); }
+
+  // Values known to be a zero of either sign whatever the point, as x + +-0 ... follow from zeros
+  // and finite factors; and values known to be finite.
+  bool IsZero(int32_t v) const { return isZero_[static_cast<size_t>(v)]; }
+  bool IsZero(Complex v) const { return IsZero(v.re) && IsZero(v.im); }
+  // Past an exit that leaves where v is not finite.
+  void KnownFinite(int32_t v) { isFinite_[static_cast<size_t>(v)] = true; }
 
   Complex Add(Complex a, Complex b) { return {Add(a.re, b.re), Add(a.im, b.im)}; }
   Complex Sub(Complex a, Complex b) { return {Sub(a.re, b.re), Sub(a.im, b.im)}; }
@@ -115,7 +113,28 @@ class PointOps {
 
  private:
   int32_t Push(Operation o) {
+    bool zero = false, finite = false;
+    const auto z = [&](int32_t v) { return v >= 0 && isZero_[static_cast<size_t>(v)]; };
+    const auto f = [&](int32_t v) { return v >= 0 && isFinite_[static_cast<size_t>(v)]; };
+    switch (o.op) {
+      case Op::Zero: zero = finite = true; break;
+      case Op::One: finite = true; break;
+      case Op::Double: {
+        double d;
+        std::memcpy(&d, &constants[static_cast<size_t>(o.slot)], sizeof d);
+        finite = std::isfinite(d);
+        break;
+      }
+      case Op::Extended: finite = std::isfinite(constants[static_cast<size_t>(o.slot)]); break;
+      case Op::Add:
+      case Op::Sub: zero = finite = z(o.a) && z(o.b); break;
+      case Op::Mul: zero = finite = (z(o.a) && f(o.b)) || (z(o.b) && f(o.a)); break;
+      case Op::Neg: zero = z(o.a), finite = f(o.a); break;
+      default: break;
+    }
     ops.push_back(o);
+    isZero_.push_back(zero);
+    isFinite_.push_back(finite);
     return static_cast<int32_t>(ops.size() - 1);
   }
   int32_t AddConstant(long double v) {
@@ -128,6 +147,7 @@ class PointOps {
   }
   int32_t zero_ = -1, one_ = -1, sigma_ = -1, omega_ = -1;
   std::map<uint64_t, int32_t> doubles_;
+  std::vector<bool> isZero_, isFinite_;  // by value
 };
 
 // 1 / (c * s), the point leaving where the squared magnitude lies below the floor (a pole); the
@@ -141,7 +161,7 @@ Complex Inverse(PointOps& o, double c, int32_t floor) {
 }
 
 // A block's value in its row off its pole, as PreparedPlaneTransfer forms it; false for a kind
-// without a pattern here.
+// without a pattern here (the ones with exp, sin and cos).
 bool BlockValue(PointOps& o, const PreparedBlock& b, int32_t floor, Complex& g) {
   const int32_t sigma = o.Sigma(), w = o.Omega(), one = o.One();
   switch (b.Code) {
@@ -177,10 +197,23 @@ bool BlockValue(PointOps& o, const PreparedBlock& b, int32_t floor, Complex& g) 
       g = {o.Mul(c1, o.Add(one, o.Mul(o.Double(b.c2), sigma))), o.Mul(o.Extended(b.k1), w)};
       return true;
     }
-    case CodeDeadTime:
-    case CodeSampleHold:
     case CodeBandPass:
-    case CodeBandStop: return false;
+    case CodeBandStop: {
+      // s^2 + dw s + w0^2 = g + j w m over its squared magnitude, times C1 dw s (the pass) or
+      // taken from 1 (the stop).
+      const int32_t dw = o.Extended(b.k2);
+      const int32_t ww = o.Mul(w, w);
+      const int32_t gg = o.Add(o.Add(o.Sub(o.Mul(sigma, sigma), ww), o.Mul(dw, sigma)), o.Extended(b.k1));
+      const int32_t m = o.Add(o.Mul(o.Double(2.0), sigma), dw);
+      const int32_t q = o.Add(o.Mul(gg, gg), o.Mul(o.Mul(ww, m), m));
+      o.Exit(Op::ExitIfGreater, floor, q, MachineRun::NotHandled);
+      const int32_t h = o.Div(o.Extended(b.k3), q);
+      g = {o.Mul(h, o.Add(o.Mul(sigma, gg), o.Mul(ww, m))), o.Mul(o.Mul(h, w), o.Sub(gg, o.Mul(sigma, m)))};
+      if (b.Code == CodeBandStop) g = {o.Sub(one, g.re), o.Neg(g.im)};
+      return true;
+    }
+    case CodeDeadTime:
+    case CodeSampleHold: return false;
     default: g = {o.Zero(), o.Zero()}; return true;  // a kind without a formula adds nothing
   }
 }
@@ -195,8 +228,7 @@ double AtLeast(long double v) {
 
 // The walk of RunPointProgram<1> over p. Registers are followed by what they hold, so a register
 // that still holds its starting +0 or 1 is read as fldz or fld1, as the start image has it.
-bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCodeVariant variant, PointOps& o) {
-  const bool keepsRows = variant == PointCodeVariant::KeepsRows;
+bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointOps& o) {
   // Leaving where q < floor or sqrt < pivot floor on a bound at or above the floor leaves every
   // point below it and a few more; a result keeps the exact floors.
   const int32_t floor = o.Double(AtLeast(kDenominatorFloor));
@@ -223,12 +255,17 @@ bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCo
     const PointProgram::Candidate* rows = p.candidates.data() + column.candidatesBegin;
     const int32_t count = column.candidatesEnd - column.candidatesBegin;
     const int32_t chosen = p.choices[v] - static_cast<int32_t>(v);
-    if (chosen < 0 || chosen >= count || (chosen > 0 && rows[chosen].entry == kOperandZero)) return false;
+    // Rows whose entry is a zero at every point: their square is +0, which neither wins nor lies
+    // above the floor, so the op list passes them over.
+    const auto absent = [&](int32_t k) {
+      return rows[k].entry == kOperandZero || o.IsZero(operand(rows[k].entry));
+    };
+    if (chosen < 0 || chosen >= count || (chosen > 0 && absent(chosen))) return false;
     // The squares the op list compares: the first row's always, the others' where an entry can be
     // written.
     std::vector<int32_t> squared(static_cast<size_t>(count), -1);
     for (int32_t k = 0; k < count; ++k)
-      if (k == 0 || rows[k].entry != kOperandZero) squared[static_cast<size_t>(k)] = o.Squared(operand(rows[k].entry));
+      if (k == 0 || !absent(k)) squared[static_cast<size_t>(k)] = o.Squared(operand(rows[k].entry));
     const int32_t best = squared[static_cast<size_t>(chosen)];
     // The running maximum with > ends at the chosen row exactly when it beats the first row and
     // every row before it that is not NaN, and no row after it beats it.
@@ -244,14 +281,12 @@ bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCo
                MachineRun::NotHandled);
       }
     }
-    // Every row that can hold an entry here is eliminated where its square lies above the floor:
-    // its new entries are worked out either way and kept only then.
+    // Every row that can hold an entry here is eliminated; a point where one lies at or below the
+    // floor (the op list passes that row over) is left to the op list, as are the few just above.
     std::vector<int32_t> eliminated;
     for (int32_t k = 0; k < count; ++k) {
-      if (k == chosen || rows[k].entry == kOperandZero) continue;
-      // q above the bound is above the floor; the few at or below it go to the variant that keeps rows.
-      if (!keepsRows)
-        o.Exit(Op::ExitIfNotGreater, squared[static_cast<size_t>(k)], squaredFloorAbove, MachineRun::RowKept);
+      if (k == chosen || absent(k)) continue;
+      o.Exit(Op::ExitIfNotGreater, squared[static_cast<size_t>(k)], squaredFloorAbove, MachineRun::NotHandled);
       eliminated.push_back(k);
     }
     if (eliminated.empty()) continue;
@@ -265,18 +300,15 @@ bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointCo
       const int32_t re = o.Add(o.Mul(a.re, pivot.re), o.Mul(a.im, pivot.im));
       const int32_t im = o.Sub(o.Mul(a.im, pivot.re), o.Mul(a.re, pivot.im));
       const Complex f{o.Neg(o.DivUnlessOne(re, d)), o.Neg(o.DivUnlessOne(im, d))};
-      const int32_t q = squared[static_cast<size_t>(k)];
-      // The new value, in KeepsRows only where the row is eliminated.
-      const auto update = [&](Complex& target, Complex value) {
-        target = keepsRows ? o.SelectAbove(value, target, q, squaredFloor) : value;
-      };
-      o.ExitIfNotFinite(f.re, keepsRows ? q : -1, squaredFloor);
-      o.ExitIfNotFinite(f.im, keepsRows ? q : -1, squaredFloor);
+      o.ExitIfNotFinite(f.re);
+      o.ExitIfNotFinite(f.im);
+      o.KnownFinite(f.re);
+      o.KnownFinite(f.im);
       for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
         const ProgramUpdate& u = p.columns[static_cast<size_t>(c)];
-        update(reg[static_cast<size_t>(u.reg)], o.Add(operand(u.before), o.Mul(f, reg[static_cast<size_t>(u.source)])));
+        reg[static_cast<size_t>(u.reg)] = o.Add(operand(u.before), o.Mul(f, reg[static_cast<size_t>(u.source)]));
       }
-      update(reg[static_cast<size_t>(w.rhs)], o.Add(operand(w.rhsBefore), o.Mul(f, pivotRhs)));
+      reg[static_cast<size_t>(w.rhs)] = o.Add(operand(w.rhsBefore), o.Mul(f, pivotRhs));
     }
   }
   const Complex last = operand(p.last), rhs = operand(p.lastRhs);
@@ -298,8 +330,10 @@ constexpr uint8_t kOmegaBase = 1;      // rcx
 constexpr uint8_t kValueBase = 8;      // r8
 constexpr size_t kSlotBytes = 16;
 constexpr int32_t kStackSlots = 8;
-// Beyond this a program is left to its op list: the code would be larger than it is worth.
-constexpr size_t kMaxOperations = 1 << 21;
+// Beyond these a program is left to its op list: code much larger than the first-level instruction
+// cache runs slower than the op list (measured on chains of lags), and making it costs more.
+constexpr size_t kMaxOperations = 1 << 15;
+constexpr size_t kMaxCodeBytes = 32 << 10;
 
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
@@ -325,9 +359,9 @@ class StackEmitter {
     for (int pass = 0; pass < 2; ++pass) {
       for (size_t i = 0; i < ops.size(); ++i) {
         const Operation& o = ops[i];
-        int32_t seen[4];
+        int32_t seen[2];
         int32_t count = 0;
-        for (int32_t v : {o.a, o.b, o.c, o.e}) {
+        for (int32_t v : {o.a, o.b}) {
           if (v < 0 || std::find(seen, seen + count, v) != seen + count) continue;
           seen[count++] = v;
           if (pass == 0)
@@ -367,7 +401,6 @@ class StackEmitter {
         case Op::ExitIfNotGreater:
         case Op::ExitIfGreaterEqual: Compare(o); break;
         case Op::ExitIfNotFinite: NotFinite(o); break;
-        case Op::SelectAbove: Select(o); break;
         case Op::Store: Store(o); break;
         default: return false;
       }
@@ -639,57 +672,14 @@ class StackEmitter {
     Jump(condition, o.exit);
   }
 
-  // The flags of c against e (fucomi), c and e left on the stack.
-  void CompareAbove(int32_t c, int32_t e, const Pins& pinned) {
-    OnStack(e, pinned.With(c));
-    Room(pinned.With(c).With(e));
-    if (failed_) return;
-    const int32_t i = Position(c);
-    if (i >= 0) {
-      Bytes({0xD9, static_cast<uint8_t>(0xC0 + i)});  // fld st(i)
-      stack_.push_back(-1);
-    } else {
-      Load(c, -1);
-    }
-    Bytes({0xDF, static_cast<uint8_t>(0xE8 + Position(e))});  // fucomip
-    stack_.pop_back();
-  }
-
-  // x - x is +0 for a finite x and NaN otherwise, and NaN compares unordered with itself; where
-  // c > e does not hold, +0 takes its place (fcmovnbe: ordered and above).
+  // x - x is +0 for a finite x and NaN otherwise; NaN compares unordered with itself.
   void NotFinite(const Operation& o) {
-    if (o.c < 0) {
-      ToTop(o.a, {});
-      if (failed_) return;
-      Bytes({0xD8, 0xE0});  // fsub st(0), st(0)
-      Bytes({0xDF, 0xE8});  // fucomip st(0), st(0)
-      stack_.pop_back();
-      Jump(0x8A, o.exit);  // jp
-      return;
-    }
-    ToTop(o.a, {o.c, o.e});
+    ToTop(o.a, {});
     if (failed_) return;
     Bytes({0xD8, 0xE0});  // fsub st(0), st(0)
-    CompareAbove(o.c, o.e, {at_, at_});
-    Room({at_, o.c, o.e});
-    if (failed_) return;
-    Bytes({0xD9, 0xEE});  // fldz
-    stack_.push_back(-1);
-    Bytes({0xDB, static_cast<uint8_t>(0xD0 + Position(at_))});  // fcmovnbe
     Bytes({0xDF, 0xE8});  // fucomip st(0), st(0)
     stack_.pop_back();
     Jump(0x8A, o.exit);  // jp
-    Remove(Position(at_));
-  }
-
-  // result = c > e ? a : b. Nothing between the comparison and fcmovnbe changes the flags: loads,
-  // stores and exchanges leave them.
-  void Select(const Operation& o) {
-    CompareAbove(o.c, o.e, {o.a, o.b});
-    OnStack(o.a, {o.b, o.c, o.e});
-    ToTop(o.b, {o.a});
-    if (failed_) return;
-    Bytes({0xDB, static_cast<uint8_t>(0xD0 + Position(o.a))});  // fcmovnbe
   }
 
   void Store(const Operation& o) {
@@ -711,7 +701,7 @@ class StackEmitter {
   // After an operation: its operands move on to their next use, those it read last leave the stack
   // and give back their slot, and a result nothing reads is dropped.
   void Retire(const Operation& o) {
-    for (int32_t v : {o.a, o.b, o.c, o.e}) {
+    for (int32_t v : {o.a, o.b}) {
       if (v < 0) continue;
       auto& k = next_[static_cast<size_t>(v)];
       const size_t end = first_[static_cast<size_t>(v) + 1];
@@ -767,14 +757,13 @@ bool PointMachineCodeSupported() {
 #endif
 }
 
-std::shared_ptr<const PointMachineCode> CompilePointProgram(const PointProgram& p, const PreparedModel& prepared,
-                                                            PointCodeVariant variant) {
+std::shared_ptr<const PointMachineCode> CompilePointProgram(const PointProgram& p, const PreparedModel& prepared) {
 #ifdef TAVO_POINT_MACHINE_CODE
   if (!PointMachineCodeSupported() || p.registers <= 0) return nullptr;
   PointOps ops;
-  if (!WritePointOps(p, prepared, variant, ops) || ops.ops.size() > kMaxOperations) return nullptr;
+  if (!WritePointOps(p, prepared, ops) || ops.ops.size() > kMaxOperations) return nullptr;
   StackEmitter emitter(ops.ops);
-  if (!emitter.Emit()) return nullptr;
+  if (!emitter.Emit() || emitter.code_.size() > kMaxCodeBytes) return nullptr;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t bytes = (emitter.code_.size() + page - 1) / page * page;
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -790,7 +779,6 @@ std::shared_ptr<const PointMachineCode> CompilePointProgram(const PointProgram& 
 #else
   (void)p;
   (void)prepared;
-  (void)variant;
   return nullptr;
 #endif
 }

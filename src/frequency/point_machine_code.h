@@ -20,13 +20,7 @@
 
 namespace tavo {
 
-// RowKept: a row's entry lay at or below the floor, so the op list keeps the row as it is; the code
-// made with KeepsRows handles that.
-enum class MachineRun : int32_t { Solved = 0, Singular = 1, NotHandled = 2, RowKept = 3 };
-
-// Fast: every row that can be eliminated is (the others leave with RowKept). KeepsRows: each
-// row's new entries are kept only where its entry lies above the floor, as the op list does.
-enum class PointCodeVariant : uint8_t { Fast, KeepsRows };
+enum class MachineRun : int32_t { Solved = 0, Singular = 1, NotHandled = 2 };
 
 class PointMachineCode {
  public:
@@ -59,9 +53,8 @@ class PointMachineCode {
 bool PointMachineCodeSupported();
 
 // The machine code for program p over the blocks it was built from; null where a block kind has no
-// pattern here (dead time, sample-and-hold, the band filters), the target cannot run it or no
-// executable memory could be had. The op list then serves every point.
-std::shared_ptr<const PointMachineCode> CompilePointProgram(const PointProgram& p, const PreparedModel& prepared,
-                                                            PointCodeVariant variant = PointCodeVariant::Fast);
+// pattern here (dead time, sample-and-hold), the program is too large to gain from code, the
+// target cannot run it or no executable memory could be had. The op list then serves every point.
+std::shared_ptr<const PointMachineCode> CompilePointProgram(const PointProgram& p, const PreparedModel& prepared);
 
 }  // namespace tavo

@@ -141,11 +141,11 @@ struct PointProgram {
   std::vector<Candidate> candidates;
   std::vector<ProgramUpdate> columns;  // M_w,c := M_w,c + f * M_v,c for the columns after v
   int32_t last = 0, lastRhs = 0;  // operands M_nn, r_n
-  // The same steps as machine code with the values in the x87 registers, where the target and the
-  // block kinds allow (null otherwise); the points it leaves go through the steps above. Made once
-  // the program has served a few points; the code for points that keep a row, at the first such.
-  std::shared_ptr<const PointMachineCode> machineCode, machineCodeKeepingRows;
-  bool machineCodeMade = false, machineCodeKeepingRowsMade = false;
+  // The same steps as machine code with the values in the x87 registers, where the target, the
+  // block kinds and the size allow (null otherwise); the points it leaves go through the steps
+  // above. Made once the program has served a number of points.
+  std::shared_ptr<const PointMachineCode> machineCode;
+  bool machineCodeMade = false;
   // Points the code ran and left: a model whose points mostly leave it stops using it.
   int32_t machineRuns = 0, machineMisses = 0;
 };

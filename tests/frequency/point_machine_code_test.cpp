@@ -21,7 +21,7 @@
 namespace tavo {
 namespace {
 
-const int32_t kCoveredCodes[] = {CodePT1, CodeP, CodeI, CodeD, CodePID, CodePI, CodePD};
+const int32_t kCoveredCodes[] = {CodePT1, CodeP, CodeI, CodeD, CodePID, CodePI, CodePD, CodeBandPass, CodeBandStop};
 
 struct Dice {
   std::mt19937 rng;
@@ -44,16 +44,19 @@ struct Dice {
   }
 };
 
-// Blocks of the covered kinds (now and then a code without a formula), fed mostly by their
-// neighbours, with loops back.
+// Blocks of the covered kinds, fed mostly by their neighbours, with loops back. Wild models have
+// now and then a code without a formula and a source twice (entries that cancel to 0).
 FrequencyModel CoveredModel(Dice& d, int32_t n) {
   FrequencyModel m = InputOnly();
   for (int32_t k = 2; k <= n; ++k) {
-    const int32_t code = d.pick(0, 20) == 0 ? CodeNone : kCoveredCodes[d.pick(0, 6)];
+    const int32_t code = d.wild && d.pick(0, 20) == 0 ? CodeNone : kCoveredCodes[d.pick(0, 8)];
     std::vector<int32_t> sources;
     const int32_t count = d.pick(1, 3);
     for (int32_t s = 0; s < count; ++s) {
       const int32_t u = d.pick(0, 9) < 7 ? d.pick(std::max(1, k - 2), k - 1) : d.pick(1, n);
+      const bool twice = std::find_if(sources.begin(), sources.end(), [&](int32_t q) { return std::abs(q) == u; }) !=
+                         sources.end();
+      if (twice && !d.wild) continue;
       sources.push_back(d.pick(0, 2) == 0 ? -u : u);
     }
     const int32_t b = AddBlock(m, code, {}, {d.coefficient(), d.coefficient(), d.coefficient()});
@@ -68,7 +71,15 @@ std::vector<std::pair<long double, long double>> Points(const FrequencyModel& m,
   std::vector<std::pair<long double, long double>> p{{0, 0}, {0, 1e-200L}, {1e-200L, 0}, {-1, 0}, {1e300L, 1e300L},
                                                      {-1e4000L, 3}, {1e-3000L, 1e-3000L}};
   for (int32_t k = 2; k <= m.BlockCount; ++k) {
-    const long double c2 = m.Blocks[static_cast<size_t>(k)].Coefficients[2];
+    const ModelBlock& b = m.Blocks[static_cast<size_t>(k)];
+    const long double c2 = b.Coefficients[2];
+    if (b.Code == CodeBandPass || b.Code == CodeBandStop) {
+      // The band filters' poles at -dw/2 + j sqrt(w0^2 - dw^2/4), and their centre.
+      const long double w0 = 6.283185307179586477L * c2, dw = 6.283185307179586477L * b.Coefficients[3];
+      p.emplace_back(-dw / 2, std::sqrt(std::max(0.0L, w0 * w0 - dw * dw / 4)));
+      p.emplace_back(0, w0);
+      continue;
+    }
     if (c2 == 0) continue;
     const long double pole = -1.0L / c2;
     p.emplace_back(pole, 0);
@@ -125,19 +136,19 @@ Handled ExpectSameBits(const FrequencyModel& m, const std::vector<std::pair<long
   const size_t programs = std::min<size_t>(coded->programs.size(), m.BlockCount > 20 ? 1 : 4);
   for (size_t k = 0; k < programs; ++k) {
     const PointProgram& p = coded->programs[k];
-    for (PointCodeVariant variant : {PointCodeVariant::Fast, PointCodeVariant::KeepsRows}) {
-    const std::shared_ptr<const PointMachineCode> code = CompilePointProgram(p, coded->prepared, variant);
-    EXPECT_EQ(code != nullptr, covered) << what;
+    {
+    const std::shared_ptr<const PointMachineCode> code = CompilePointProgram(p, coded->prepared);
+    // Small programs of the covered kinds get code; large ones are left to the op list.
+    if (!covered || m.BlockCount <= 9) {
+      EXPECT_EQ(code != nullptr, covered) << what;
+    }
     if (!code) continue;
     std::vector<ComplexValue> scratch(static_cast<size_t>(code->ScratchSlots()));
     for (size_t k = 0; k < count; ++k) {
       const std::string at = what + " (code of one program) at " + Show(sigmas[k]) + " + j " + Show(omegas[k]);
       ComplexValue value{-7, -7};
       const MachineRun run = code->Run(sigmas[k], omegas[k], scratch.data(), value);
-      if (variant == PointCodeVariant::KeepsRows) {
-        EXPECT_NE(run, MachineRun::RowKept) << at;
-      }
-      if (run == MachineRun::NotHandled || run == MachineRun::RowKept) {
+      if (run == MachineRun::NotHandled) {
         EXPECT_TRUE(SameBits(value, ComplexValue{-7, -7})) << at << ": a point left alone keeps its value";
         continue;
       }
@@ -176,6 +187,9 @@ TEST(PointMachineCode, FixedModelsGetCodeThatHandlesTheirPoints) {
       {"PI", SingleBlock(CodePI, {1.5, 0.7})},
       {"PD", SingleBlock(CodePD, {1.5, 0.7})},
       {"PID", SingleBlock(CodePID, {1.5, 0.7, 0.2})},
+      {"band-pass", SingleBlock(CodeBandPass, {1.5, 0.7, 0.2})},
+      {"band-stop", SingleBlock(CodeBandStop, {1.0, 0.25, 0.1})},
+      {"band-stop without bandwidth", SingleBlock(CodeBandStop, {1.0, 1.5, 0.0})},
   };
   for (const auto& c : cases) {
     Dice d(5);
@@ -219,20 +233,36 @@ TEST(PointMachineCode, RandomModelsOfTheCoveredKindsGiveTheSameBits) {
     const int32_t n = seed % 25 == 0 ? d.pick(20, kMaxModelBlocks) : d.pick(2, 9);
     const FrequencyModel m = CoveredModel(d, n);
     const Handled h = ExpectSameBits(m, Points(m, d), "seed " + std::to_string(seed));
-    if (!d.wild) {
+    if (!d.wild && n <= 9) {
       ordinary.points += h.points;
       ordinary.byCode += h.byCode;
     }
     if (HasFailure()) return;
   }
-  // The points of ordinary models are mostly off the poles, with pivots a program was made for.
+  // The points of small ordinary models are mostly off the poles, with pivots a program was made
+  // for.
   EXPECT_GT(ordinary.byCode * 10, ordinary.points * 6) << ordinary.byCode << " of " << ordinary.points;
 }
 
-// A model with a block the code has no pattern for (dead time, sample-and-hold, band filters) gets
-// no code and solves as before.
+// A program far larger than the instruction cache runs slower as code than as its op list: a chain
+// of 59 lags with every other one fed back to the middle of the chain before it gets none and
+// solves as before.
+TEST(PointMachineCode, LargeProgramsGetNoCode) {
+  FrequencyModel m = InputOnly();
+  for (int32_t k = 2; k <= kMaxModelBlocks; ++k) {
+    AddBlock(m, CodePT1, {k - 1}, {0.1 + 0.01 * (k - 2), 1.05});
+    ModelBlock& middle = m.Blocks[static_cast<size_t>(k / 2)];
+    if (k > 2 && k % 2 == 0 && middle.InputCount < kMaxBlockInputs)
+      middle.Sources[static_cast<size_t>(++middle.InputCount)] = -k;
+  }
+  Dice d(3);
+  ExpectSameBits(m, Points(m, d), "chain of lags", false);
+}
+
+// A model with a block the code has no pattern for (dead time, sample-and-hold) gets no code and
+// solves as before.
 TEST(PointMachineCode, UncoveredKindsGetNoCode) {
-  for (int32_t code : {CodeDeadTime, CodeSampleHold, CodeBandPass, CodeBandStop}) {
+  for (int32_t code : {CodeDeadTime, CodeSampleHold}) {
     FrequencyModel m = PiLoopWithTwoLags();
     AddBlock(m, code, {4}, {1.0, 0.5, 0.1});
     Dice d(9);
