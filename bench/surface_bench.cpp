@@ -67,6 +67,8 @@ void BM_NormalizedGridInThreeSteps(benchmark::State& state) { GridBench(state, 1
 void BM_NormalizedGridInPlace(benchmark::State& state) { GridBench(state, 1, GridOutput::NormalizedInPlace); }
 BENCHMARK(BM_NormalizedGridInThreeSteps)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NormalizedGridInPlace)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_NormalizedGridAllCores(benchmark::State& state) { GridBench(state, 0, GridOutput::NormalizedInPlace); }
+BENCHMARK(BM_NormalizedGridAllCores)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text of 4096 heights spread over four decades, as the grid's text file writes them.
 void BM_SurfaceRealText(benchmark::State& state) {

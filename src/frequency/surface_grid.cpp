@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -622,19 +623,29 @@ namespace {
 constexpr int64_t kRecordsPerPass = 1024;
 
 // The heights of the binary file's records normalized by range, in place: the file's pages are
-// written over rather than a second file's made. The quotients go to an array of their own first
-// and are copied into the records from there, since bytes just stored from the x87 unit cannot be
-// loaded again without a stall; a height cut at the pole limit repeats, and the same bytes give
-// the same quotient.
-bool NormalizeHeightsInPlace(OutputFile& binary, int64_t total, const HeightRange& range) {
-  const size_t room = static_cast<size_t>(std::min(total, kRecordsPerPass));
-  std::vector<unsigned char> buf(room * kSurfaceRecordSize);
-  std::vector<long double> units(room);
-  std::vector<uint32_t> unitOf(room);
-  for (int64_t done = 0; done < total;) {
-    const size_t want = static_cast<size_t>(std::min(total - done, kRecordsPerPass));
-    const uint64_t offset = static_cast<uint64_t>(done) * kSurfaceRecordSize;
-    if (!binary.readAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
+// written over rather than a second file's made. The records go in chunks, shared among the
+// threads, each read, changed and written back by one of them; the file must be flushed. The
+// quotients go to an array of their own first and are copied into the records from there, since
+// bytes just stored from the x87 unit cannot be loaded again without a stall; a height cut at the
+// pole limit repeats, and the same bytes give the same quotient. False with the errno of the
+// first read or write that failed.
+bool NormalizeHeightsInPlace(const OutputFile& binary, int64_t total, const HeightRange& range, int32_t threads,
+                             bool& readFailed, int& failure) {
+  const int32_t chunks = static_cast<int32_t>((total + kRecordsPerPass - 1) / kRecordsPerPass);
+  std::atomic<int> readError{0}, writeError{0};
+  ShareChunks(chunks, threads, [&](int32_t chunk, int32_t) {
+    if (readError.load() != 0 || writeError.load() != 0) return;
+    const int64_t first = static_cast<int64_t>(chunk) * kRecordsPerPass;
+    const size_t want = static_cast<size_t>(std::min(total - first, kRecordsPerPass));
+    const uint64_t offset = static_cast<uint64_t>(first) * kSurfaceRecordSize;
+    std::vector<unsigned char> buf(want * kSurfaceRecordSize);
+    std::vector<long double> units(want);
+    std::vector<uint32_t> unitOf(want);
+    int error = 0;
+    if (!binary.readFlushed(offset, buf.data(), buf.size(), error)) {
+      readError.store(error);
+      return;
+    }
     uint32_t last = 0;
     for (size_t k = 0; k < want; ++k) {
       const unsigned char* z = buf.data() + k * kSurfaceRecordSize + 20;
@@ -646,10 +657,11 @@ bool NormalizeHeightsInPlace(OutputFile& binary, int64_t total, const HeightRang
     }
     for (size_t k = 0; k < want; ++k)
       std::memcpy(buf.data() + k * kSurfaceRecordSize + 20, &units[unitOf[k]], 10);
-    if (!binary.writeAt(offset, buf.data(), want * kSurfaceRecordSize)) return false;
-    done += static_cast<int64_t>(want);
-  }
-  return true;
+    if (!binary.rewriteFlushed(offset, buf.data(), buf.size(), error)) writeError.store(error);
+  });
+  readFailed = readError.load() != 0;
+  failure = readFailed ? readError.load() : writeError.load();
+  return failure == 0;
 }
 
 // ComputeGrid, and with range the normalization before the binary file takes its name.
@@ -751,14 +763,16 @@ bool WriteGrid(const FrequencyModel& model, const SurfaceGridRequest& request, S
   if (ok && !stopped) ok = binary.flush() && text.flush();
   if (ok && !stopped && range) {
     *range = heights;
-    if (!NormalizeHeightsInPlace(binary, static_cast<int64_t>(n) * n, heights)) {
-      if (binary.good()) {
-        // A read back that failed leaves no write error to report.
-        error = files.binaryPath + " kann nicht gelesen werden";
+    bool readFailed = false;
+    int failure = 0;
+    if (!NormalizeHeightsInPlace(binary, static_cast<int64_t>(n) * n, heights, threads, readFailed, failure)) {
+      if (readFailed) {
+        error = files.binaryPath + " kann nicht gelesen werden: " + std::strerror(failure);
         binary.discard();
         text.discard();
         return false;
       }
+      binary.keepFailure(failure);
       ok = false;
     }
   }

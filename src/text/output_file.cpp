@@ -168,12 +168,25 @@ void OutputFile::append(std::string_view bytes) {
 
 bool OutputFile::writeAt(uint64_t offset, const void* data, size_t size) {
   if (fd_ < 0 || !flushPending()) return false;
+  int error = 0;
+  if (rewriteFlushed(offset, data, size, error)) return true;
+  fail(error);
+  return false;
+}
+
+bool OutputFile::readAt(uint64_t offset, void* data, size_t size) {
+  if (fd_ < 0 || (writing() && !flushPending())) return false;
+  int error = 0;
+  return readFlushed(offset, data, size, error);
+}
+
+bool OutputFile::rewriteFlushed(uint64_t offset, const void* data, size_t size, int& error) const {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fail(n < 0 ? errno : ENOSPC);
+      error = n < 0 ? errno : ENOSPC;
       return false;
     }
     p += n;
@@ -183,13 +196,15 @@ bool OutputFile::writeAt(uint64_t offset, const void* data, size_t size) {
   return true;
 }
 
-bool OutputFile::readAt(uint64_t offset, void* data, size_t size) {
-  if (fd_ < 0 || (writing() && !flushPending())) return false;
+bool OutputFile::readFlushed(uint64_t offset, void* data, size_t size, int& error) const {
   char* p = static_cast<char*>(data);
   while (size > 0) {
     const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      return false;
+    }
     p += n;
     offset += static_cast<uint64_t>(n);
     size -= static_cast<size_t>(n);

@@ -55,6 +55,12 @@ class OutputFile : private std::streambuf {
   // At a byte offset of what was written (pending bytes are written first).
   bool writeAt(uint64_t offset, const void* data, size_t size);
   bool readAt(uint64_t offset, void* data, size_t size);
+  // The same for several threads at once on bytes already written and flushed: nothing of the
+  // output changes but the file's bytes, and a failure is not kept, its errno goes to error.
+  bool rewriteFlushed(uint64_t offset, const void* data, size_t size, int& error) const;
+  bool readFlushed(uint64_t offset, void* data, size_t size, int& error) const;
+  // Keeps such a failure for commit, as if the output's own write had met it.
+  void keepFailure(int error) { fail(error); }
   // The bytes written so far, after the pending ones.
   uint64_t size();
 
