@@ -906,8 +906,8 @@ SolveStatus SolvePointAndChooseProgram(const FrequencyModel& model, PointSolverS
 }
 
 constexpr int32_t kMachineRunsWindow = 4096;
-// Making the code costs about as much as a hundred points through the steps, whatever the size of
-// the model: a program that serves fewer points is not worth it.
+// Making the code costs about as much as fifty (the largest model) to two hundred (a small loop)
+// points through the steps: a program that serves fewer points is not worth it.
 constexpr int32_t kRunsBeforeMachineCode = 64;
 
 // The point through p's machine code; false where there is none, it is not in use or it left the

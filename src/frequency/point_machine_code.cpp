@@ -97,8 +97,8 @@ class PointOps {
   void ExitIfNotFinite(int32_t a) { Push({Op::ExitIfNotFinite, a, -1, 0, MachineRun::NotHandled}); }
   void Store(Complex v) { Push({Op::Store, v.re, v.im}); }
 
-  // Values known to be a zero of either sign whatever the point, as x + +-0 ... follow from zeros
-  // and finite factors; and values known to be finite.
+  // Values known to be a zero of either sign at every point (sums and differences of zeros,
+  // products of a zero and a finite value), and values known to be finite.
   bool IsZero(int32_t v) const { return isZero_[static_cast<size_t>(v)]; }
   bool IsZero(Complex v) const { return IsZero(v.re) && IsZero(v.im); }
   // Past an exit that leaves where v is not finite.
@@ -330,8 +330,8 @@ constexpr uint8_t kOmegaBase = 1;      // rcx
 constexpr uint8_t kValueBase = 8;      // r8
 constexpr size_t kSlotBytes = 16;
 constexpr int32_t kStackSlots = 8;
-// Beyond these a program is left to its op list: code much larger than the first-level instruction
-// cache runs slower than the op list (measured on chains of lags), and making it costs more.
+// Beyond these a program is left to its op list: code larger than about the first-level
+// instruction cache ran slower than the op list (measured on chains of lags), and costs more to make.
 constexpr size_t kMaxOperations = 1 << 15;
 constexpr size_t kMaxCodeBytes = 32 << 10;
 
@@ -427,7 +427,6 @@ class StackEmitter {
   int32_t slots_ = 0;
 
  private:
-  // The value on the x87 stack that the operation at `at_` produced, taken over by a result.
   void Bytes(std::initializer_list<uint8_t> b) { code_.insert(code_.end(), b); }
   void Imm32(int32_t v) {
     uint8_t b[4];
