@@ -21,6 +21,21 @@
 namespace tavo {
 namespace {
 
+// Every x87 register is empty: the tag word of the FPU environment is all ones. Called right after
+// the code returns, so nothing of the caller's own is on the stack (a call leaves it empty).
+[[gnu::noinline]] bool X87StackIsEmpty() {
+#if defined(__x86_64__)
+  unsigned char environment[28];
+  // fnstenv masks the exceptions; fldenv puts the control word back as it was.
+  __asm__ volatile("fnstenv %0\n\tfldenv %0" : "+m"(environment));
+  uint16_t tags;
+  std::memcpy(&tags, environment + 8, sizeof tags);
+  return tags == 0xFFFF;
+#else
+  return true;
+#endif
+}
+
 const int32_t kCoveredCodes[] = {CodePT1, CodeP, CodeI, CodeD, CodePID, CodePI, CodePD, CodeBandPass, CodeBandStop};
 
 struct Dice {
@@ -148,6 +163,7 @@ Handled ExpectSameBits(const FrequencyModel& m, const std::vector<std::pair<long
       const std::string at = what + " (code of one program) at " + Show(sigmas[k]) + " + j " + Show(omegas[k]);
       ComplexValue value{-7, -7};
       const MachineRun run = code->Run(sigmas[k], omegas[k], scratch.data(), value);
+      EXPECT_TRUE(X87StackIsEmpty()) << at << ": the code leaves the x87 stack empty";
       if (run == MachineRun::NotHandled) {
         EXPECT_TRUE(SameBits(value, ComplexValue{-7, -7})) << at << ": a point left alone keeps its value";
         continue;
