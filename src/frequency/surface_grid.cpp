@@ -37,8 +37,12 @@ constexpr int64_t kPointsPerRound = 1 << 18;
 void PutReal(unsigned char* at, long double v) { std::memcpy(at, &v, 10); }
 // Loaded straight from the bytes (one FLD m80): a copy into an aligned variable first would be two
 // stores that the load cannot take its value from, a stall on every value.
-using UnalignedReal = long double __attribute__((__may_alias__, __aligned__(1)));
-long double GetReal(const unsigned char* at) { return *reinterpret_cast<const UnalignedReal*>(at); }
+// A packed member may lie at any byte for both compilers (an alignment attribute on the typedef
+// alone is not taken as such by every sanitizer).
+struct [[gnu::packed, gnu::may_alias]] UnalignedReal {
+  long double value;
+};
+long double GetReal(const unsigned char* at) { return reinterpret_cast<const UnalignedReal*>(at)->value; }
 void PutInt(unsigned char* at, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(u >> (8 * b));

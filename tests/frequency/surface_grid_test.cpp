@@ -157,7 +157,7 @@ TEST(SurfaceRecordFormat, RealTextAgreesWithExactDecimalRoundingForEveryKindOfVa
          const uint64_t significand = ((random() | (1ull << 63)) & ~uint64_t{0x7ff}) | lows[random() % 5];
          return RealOfBytes(significand, static_cast<uint16_t>(exponentIn(-90, 90) | signOf()));
        }},
-      {"subnormal", 50000, [&] { return RealOfBytes(random() >> (random() % 64 + 1), signOf()); }},
+      {"subnormal", 50000, [&] { return RealOfBytes(random() >> (random() % 63 + 1), signOf()); }},
   };
   for (const Family& f : families)
     for (int k = 0; k < f.count; ++k) {
