@@ -790,87 +790,75 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
   p.last = e.Operand(entry(lastRow, n - 1));
   p.lastRhs = e.Operand(rhs[static_cast<size_t>(lastRow)]);
   p.start = StartImage(p.registers, p.ones, 1);
-  // With one lane the runs take start.
-  if constexpr (kPointLanes > 1) p.startLanes = StartImage(p.registers, p.ones, kPointLanes);
 }
 
-// Replays program p at lanes points at once, registers laid out [register][lane], each lane with
-// exactly the single point's operations in their order. Returns the lanes that leave p's choices,
-// are singular before the last column or meet a factor that is not finite: the stepwise path
-// solves those. The others get their status and, where Solved, their value.
+// Replays program p for one point. Returns true where the point leaves p's choices, is singular
+// before the last column or meets a factor that is not finite: the stepwise path solves it. Else
+// status is set and, where Solved, value.
 // Flattened so that the block formulas need no call with their 80-bit arguments on the stack.
-template <int32_t lanes>
-[[gnu::flatten]] uint32_t RunPointProgram(const PointProgram& p, PointSolverStorage& s, const long double* sigmas,
-                                          const long double* omegas, SolveStatus* status, ComplexValue* value) {
+[[gnu::flatten]] bool RunPointProgram(const PointProgram& p, PointSolverStorage& s, const long double& sigma,
+                                      const long double& omega, SolveStatus& status, ComplexValue& value) {
   ComplexValue* reg = s.registers.data();
   // A byte copy: integer stores are much cheaper than x87 ones.
-  std::memcpy(static_cast<void*>(reg), (lanes == 1 ? p.start : p.startLanes).data(),
-              sizeof(ComplexValue) * static_cast<size_t>(p.registers) * lanes);
+  std::memcpy(static_cast<void*>(reg), p.start.data(), sizeof(ComplexValue) * static_cast<size_t>(p.registers));
   const ProgramTerm* terms = p.terms.data();
   for (const ProgramRow& row : p.rows) {
     const PreparedBlock& b = s.prepared.Blocks[static_cast<size_t>(row.block)];
-    for (int32_t l = 0; l < lanes; ++l)
-      AddRowTerms(reg, terms, row, PreparedRowValue(b, sigmas[l], omegas[l], reg[row.diagonal * lanes + l]), lanes, l);
+    AddRowTerms(reg, terms, row, PreparedRowValue(b, sigma, omega, reg[row.diagonal]), 1, 0);
   }
   const PointProgram::Candidate* candidates = p.candidates.data();
   const ProgramUpdate* columns = p.columns.data();
-  uint32_t failed = 0;
-  for (size_t v = 0; v < p.pivots.size(); ++v) {
+  bool left = false;
+  for (size_t v = 0; v < p.pivots.size() && !left; ++v) {
     const PointProgram::Column& column = p.pivots[v];
     const int32_t count = column.candidatesEnd - column.candidatesBegin;
     const PointProgram::Candidate* rows = candidates + column.candidatesBegin;
     const int32_t chosen = p.choices[v] - static_cast<int32_t>(v);
-    for (int32_t l = 0; l < lanes; ++l) {
-      if (failed >> l & 1) continue;
-      // Bit o: the row's |M_wv|^2 is above the floor, so it is eliminated; kept as bits, as a
-      // stored 80-bit square would cost a store and a load per row.
-      int32_t best = 0;
-      long double bestSquared = SquaredMagnitude(OperandValue(reg, rows[0].entry, lanes, l));
-      uint64_t eliminated = bestSquared > kSquaredFloor ? 1 : 0;
-      for (int32_t o = 1; o < count; ++o) {
-        // An entry nothing can have written is +0: it neither wins (0 > x is false, also for a
-        // NaN) nor lies above the floor.
-        if (rows[o].entry == kOperandZero) continue;
-        const long double q = SquaredMagnitude(OperandValue(reg, rows[o].entry, lanes, l));
-        if (q > kSquaredFloor) eliminated |= uint64_t{1} << o;
-        if (q > bestSquared) {
-          best = o;
-          bestSquared = q;
-        }
-      }
-      if (best != chosen || (best == 0 && std::sqrt(bestSquared) < kPivotFloor)) {
-        failed |= 1u << l;
-        continue;
-      }
-      const ComplexValue pivot = OperandValue(reg, column.pivot, lanes, l);
-      for (uint64_t bits = eliminated & ~(uint64_t{1} << best); bits != 0; bits &= bits - 1) {
-        const PointProgram::Candidate& w = rows[__builtin_ctzll(bits)];
-        const ComplexValue q = Quotient(OperandValue(reg, w.entry, lanes, l), pivot);
-        const ComplexValue f{-q.re, -q.im};
-        if (!IsDefined(f)) {
-          failed |= 1u << l;
-          break;
-        }
-        for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
-          const ProgramUpdate& u = columns[c];
-          reg[u.reg * lanes + l] = OperandValue(reg, u.before, lanes, l) + f * reg[u.source * lanes + l];
-        }
-        reg[w.rhs * lanes + l] =
-            OperandValue(reg, w.rhsBefore, lanes, l) + f * OperandValue(reg, column.rhs, lanes, l);
+    // Bit o: the row's |M_wv|^2 is above the floor, so it is eliminated; kept as bits, as a
+    // stored 80-bit square would cost a store and a load per row.
+    int32_t best = 0;
+    long double bestSquared = SquaredMagnitude(OperandValue(reg, rows[0].entry, 1, 0));
+    uint64_t eliminated = bestSquared > kSquaredFloor ? 1 : 0;
+    for (int32_t o = 1; o < count; ++o) {
+      // An entry nothing can have written is +0: it neither wins (0 > x is false, also for a
+      // NaN) nor lies above the floor.
+      if (rows[o].entry == kOperandZero) continue;
+      const long double q = SquaredMagnitude(OperandValue(reg, rows[o].entry, 1, 0));
+      if (q > kSquaredFloor) eliminated |= uint64_t{1} << o;
+      if (q > bestSquared) {
+        best = o;
+        bestSquared = q;
       }
     }
-  }
-  for (int32_t l = 0; l < lanes; ++l) {
-    if (failed >> l & 1) continue;
-    const ComplexValue lastEntry = OperandValue(reg, p.last, lanes, l);
-    if (SquaredMagnitude(lastEntry) < kSquaredFloor) {
-      status[l] = SolveStatus::Singular;
-      continue;
+    if (best != chosen || (best == 0 && std::sqrt(bestSquared) < kPivotFloor)) {
+      left = true;
+      break;
     }
-    value[l] = OperandValue(reg, p.lastRhs, lanes, l) / lastEntry;
-    status[l] = SolveStatus::Solved;
+    const ComplexValue pivot = OperandValue(reg, column.pivot, 1, 0);
+    for (uint64_t bits = eliminated & ~(uint64_t{1} << best); bits != 0; bits &= bits - 1) {
+      const PointProgram::Candidate& w = rows[__builtin_ctzll(bits)];
+      const ComplexValue q = Quotient(OperandValue(reg, w.entry, 1, 0), pivot);
+      const ComplexValue f{-q.re, -q.im};
+      if (!IsDefined(f)) {
+        left = true;
+        break;
+      }
+      for (int32_t c = w.columnsBegin; c < w.columnsEnd; ++c) {
+        const ProgramUpdate& u = columns[c];
+        reg[u.reg] = OperandValue(reg, u.before, 1, 0) + f * reg[u.source];
+      }
+      reg[w.rhs] = OperandValue(reg, w.rhsBefore, 1, 0) + f * OperandValue(reg, column.rhs, 1, 0);
+    }
   }
-  return failed;
+  if (left) return true;
+  const ComplexValue lastEntry = OperandValue(reg, p.last, 1, 0);
+  if (SquaredMagnitude(lastEntry) < kSquaredFloor) {
+    status = SolveStatus::Singular;
+    return false;
+  }
+  value = OperandValue(reg, p.lastRhs, 1, 0) / lastEntry;
+  status = SolveStatus::Solved;
+  return false;
 }
 
 constexpr size_t kMaxPointPrograms = 16;
@@ -898,7 +886,7 @@ SolveStatus SolvePointAndChooseProgram(const FrequencyModel& model, PointSolverS
   } else if (s.programs.size() < kMaxPointPrograms) {
     s.programs.emplace_back();
     BuildPointProgram(s.prepared, n, s.pivotRows, s.programs.back());
-    const size_t registers = static_cast<size_t>(s.programs.back().registers) * kPointLanes;
+    const size_t registers = static_cast<size_t>(s.programs.back().registers);
     if (s.registers.size() < registers) s.registers.resize(registers);
     s.current = static_cast<int32_t>(s.programs.size() - 1);
   }
@@ -946,7 +934,7 @@ SolveStatus SolvePreparedPoint(const FrequencyModel& model, PointSolverStorage& 
     SolveStatus status = SolveStatus::Solved;
     if (RunPointMachineCode(p, s, sigma, omega, status, s.solution[static_cast<size_t>(n - 1)]))
       return s.status = status;
-    if (RunPointProgram<1>(p, s, &sigma, &omega, &status, &s.solution[static_cast<size_t>(n - 1)]) == 0)
+    if (!RunPointProgram(p, s, sigma, omega, status, s.solution[static_cast<size_t>(n - 1)]))
       return s.status = status;
   }
   return SolvePointAndChooseProgram(model, s, n, sigma, omega);
@@ -975,31 +963,9 @@ void SolvePoints(const FrequencyModel& model, PointSolverStorage& s, const long 
   }
   PrepareModel(model, s.prepared);
   SyncPointPrograms(s);
-  for (int32_t k = 0; k < count;) {
-    // One lane: each point as SolvePoint takes it, the machine code first.
-    if (s.current < 0 || count - k < kPointLanes || kPointLanes == 1) {
-      statuses[k] = SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
-      values[k] = s.solution[last];
-      ++k;
-      continue;
-    }
-    const int32_t used = s.current;
-    std::array<SolveStatus, kPointLanes> status{};
-    std::array<ComplexValue, kPointLanes> value{};
-    const uint32_t failed = RunPointProgram<kPointLanes>(s.programs[static_cast<size_t>(used)], s, sigmas + k,
-                                                          omegas + k, status.data(), value.data());
-    // In order, as one point after the other: a singular point keeps the value before it.
-    for (int32_t l = 0; l < kPointLanes; ++l, ++k) {
-      if (failed >> l & 1) {
-        // The program that failed here need not be tried again; one chosen since may fit.
-        statuses[k] = s.current == used ? SolvePointAndChooseProgram(model, s, n, sigmas[k], omegas[k])
-                                        : SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
-      } else {
-        statuses[k] = s.status = status[static_cast<size_t>(l)];
-        if (statuses[k] == SolveStatus::Solved) s.solution[last] = value[static_cast<size_t>(l)];
-      }
-      values[k] = s.solution[last];
-    }
+  for (int32_t k = 0; k < count; ++k) {
+    statuses[k] = SolvePreparedPoint(model, s, n, sigmas[k], omegas[k]);
+    values[k] = s.solution[last];
   }
 }
 

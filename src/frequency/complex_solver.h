@@ -85,7 +85,7 @@ struct PointSolverStorage {
   std::vector<PointProgram> programs;  // one per choice of pivots met, a few at most
   int32_t current = -1;                // the one the last point ran
   uint64_t programsGeneration = 0;  // of the preparation they were built from; 0: none
-  std::vector<ComplexValue> registers;  // [register][lane], kPointLanes values each
+  std::vector<ComplexValue> registers;  // of the current program
   // false: every point through the programs' steps alone (the tests compare both ways).
   bool useMachineCode = true;
   std::vector<ComplexValue> machineScratch;  // the machine code's spilled values
@@ -102,8 +102,8 @@ SolveStatus SolvePoint(const FrequencyModel& model, PointSolverStorage& storage,
 
 // SolvePoint at (sigmas[k], omegas[k]) for k < count, one after the other: statuses[k] its status
 // and values[k] the last solution entry after it (the one before where the point is singular).
-// Neighbouring points run kPointLanes at a time through the program of the pivots the last point
-// chose; a point that leaves it is solved alone, so the bits are those of SolvePoint.
+// The model is prepared once for all of them; each point runs through the program of the pivots
+// the last point chose, and one that leaves it is solved alone, so the bits are those of SolvePoint.
 void SolvePoints(const FrequencyModel& model, PointSolverStorage& storage, const long double* sigmas,
                  const long double* omegas, SolveStatus* statuses, ComplexValue* values, int32_t count);
 

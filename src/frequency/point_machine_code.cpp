@@ -226,7 +226,7 @@ double AtLeast(long double v) {
   return d;
 }
 
-// The walk of RunPointProgram<1> over p. Registers are followed by what they hold, so a register
+// The walk of RunPointProgram over p. Registers are followed by what they hold, so a register
 // that still holds its starting +0 or 1 is read as fldz or fld1, as the start image has it.
 bool WritePointOps(const PointProgram& p, const PreparedModel& prepared, PointOps& o) {
   // Leaving where q < floor or sqrt < pivot floor on a bound at or above the floor leaves every

@@ -64,12 +64,11 @@ struct PreparedModel {
 // Makes prepared match the model (BlockCount and Blocks[1..n]); a no-op when it already does.
 void PrepareModel(const FrequencyModel& model, PreparedModel& prepared);
 
-// Points the batch evaluations run side by side through one replay of a written-out program: the
+// Points the sweep's batches run side by side through one replay of its written-out program: the
 // chains of separate points overlap in the core, and the steps are read once for all of them. The
 // point solver's longer, branchier steps came out faster one point at a time on the machines
-// measured (the 80-bit loads and stores, not the chains, bound it there).
+// measured (the 80-bit loads and stores, not the chains, bound it there), so it runs no lanes.
 constexpr int32_t kSweepLanes = 4;
-constexpr int32_t kPointLanes = 1;
 
 class PointMachineCode;
 
@@ -123,9 +122,7 @@ struct PointProgram {
   std::vector<int32_t> choices;  // the logical row taken as pivot in columns 0 .. n - 2
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
-  // The registers before a point, +0 or 1, [register][lane] for one lane and for a batch's lanes:
-  // one copy sets them all.
-  std::vector<ComplexValue> start, startLanes;
+  std::vector<ComplexValue> start;  // the registers before a point, +0 or 1: one copy sets them all
   std::vector<ProgramRow> rows;
   std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Candidate {
