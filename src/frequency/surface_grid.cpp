@@ -437,15 +437,6 @@ bool FourDigitsByTable(double d, int binary, int& e, int& digits) {
   return RoundedFourDigits(x, e, digits);
 }
 
-// The same for a > 0 converted to a double (within 2^-53 relative).
-bool FourDigitsInDouble(long double a, int& e, int& digits) {
-  const double d = static_cast<double>(a);
-  if (!(d >= 1e-300 && d < 1e300)) return false;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &d, sizeof bits);
-  return FourDigitsOfDouble(d, static_cast<int>(bits >> 52) - 1023, e, digits);
-}
-
 char* WritePrinted(char* out, long double value) {
   char digits[48];
   std::snprintf(digits, sizeof digits, "%.3Le", std::fabs(value));  // "d.ddde+XX"
@@ -510,15 +501,15 @@ bool WriteSurfaceRealFromBytes(char* out, const long double& value) {
   return false;
 }
 
-// The 12 characters of one real, written at out (kSurfaceRealRoom free). The four digits come
-// from one exactly rounded scaling; values whose digits would sit within a hair of a rounding
-// boundary take the C library's exact path.
+// The 12 characters of one real in 80-bit arithmetic, for what the bytes' way leaves, written at
+// out (kSurfaceRealRoom free). The four digits come from one exactly rounded scaling; values whose
+// digits would sit within a hair of a rounding boundary take the C library's exact path.
 char* WriteSurfaceRealInLongDouble(char* out, long double value) {
   if (!std::isfinite(value)) return out + std::snprintf(out, kSurfaceRealRoom, "%12Lg", value);
   const long double a = std::fabs(value);
   int e = 0;
   int digits = 0;
-  if (a != 0 && !FourDigitsInDouble(a, e, digits)) {
+  if (a != 0) {
     e = DecimalExponentGuess(BinaryExponent(a));
     long double x = 0;
     for (int tries = 0; tries < 3; ++tries) {
