@@ -59,9 +59,9 @@ struct RowOutput {
   std::string text;
   std::vector<std::pair<std::string, std::string>> progress;
   HeightRange heights;  // of the row's records, as FindHeightRange takes them along the row
-  // The buffers hold an earlier row of the same grid, in the usual widths for the text: every byte
-  // but the fields a row fills in is the pattern's already.
-  bool recordsHoldPattern = false, textHoldsPattern = false;
+  // The text holds an earlier row of the same grid in the usual widths: every byte but the fields a
+  // row fills in is the pattern's already, as in the records once they are made.
+  bool textHoldsPattern = false;
 };
 
 // (v - lo) / (hi - lo), the normalization of one coordinate; an empty range maps to 0.
@@ -212,8 +212,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   out.progress.clear();
   // The records start as the pattern; frequency, height and i are copied in below from where their
   // 80-bit values lie, so no value goes through the x87 unit on its way to the file.
-  if (!out.recordsHoldPattern) out.records.assign(texts.recordPattern.begin(), texts.recordPattern.end());
-  out.recordsHoldPattern = true;
+  if (out.records.empty()) out.records.assign(texts.recordPattern.begin(), texts.recordPattern.end());
   const long double& f = axes.freq[static_cast<size_t>(i - 1)];
   const long double& recordF = axes.recordFreq[static_cast<size_t>(i - 1)];
   const long double omega = f * r.unitFactor;
