@@ -155,10 +155,11 @@ AxisTexts MakeAxisTexts(const GridAxes& axes, int32_t n) {
 struct RealBytes {
   uint64_t low = 0;
   uint16_t high = 0;
-  explicit RealBytes(const long double& v) {
-    std::memcpy(&low, &v, 8);
-    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  explicit RealBytes(const unsigned char* at) {
+    std::memcpy(&low, at, 8);
+    std::memcpy(&high, at + 8, 2);
   }
+  explicit RealBytes(const long double& v) : RealBytes(reinterpret_cast<const unsigned char*>(&v)) {}
   bool operator==(const RealBytes&) const = default;
 };
 
@@ -174,10 +175,9 @@ HeightRange RowHeightRange(const unsigned char* records, int32_t n) {
   const unsigned char* highAt = records + 20;
   for (int32_t j = 0; j < n; ++j) {
     const unsigned char* z = records + static_cast<size_t>(j) * kSurfaceRecordSize + 20;
-    uint64_t significand = 0;
-    uint16_t top = 0;
-    std::memcpy(&significand, z, 8);
-    std::memcpy(&top, z + 8, 2);
+    const RealBytes bytes(z);
+    const uint64_t significand = bytes.low;
+    const uint16_t top = bytes.high;
     // Sign clear, finite, and the integer bit set exactly for the normal numbers.
     ordered = ordered && top < 0x7fff && (top == 0) == !(significand >> 63);
     const Key key = Key{top} << 64 | significand;
