@@ -117,7 +117,6 @@ constexpr size_t kFrequencyColumn = 14, kHeightColumn = 28, kFrequencyIndexColum
 // sigma and j repeat in every row and frequency and i along it, so their texts are made once. A row
 // starts as a copy of its pattern, the parts that are the same in every row already in place.
 struct AxisTexts {
-  std::vector<std::string> sigma, j;  // [0..n-1]
   std::vector<unsigned char> recordPattern;  // n records with sigma, the zero bytes and j
   std::string linePattern;                   // n usual lines with sigma and j, when usualWidths
   bool usualWidths = false;                  // every sigma text 12 characters, every j text 4
@@ -125,26 +124,25 @@ struct AxisTexts {
 
 AxisTexts MakeAxisTexts(const GridAxes& axes, int32_t n) {
   AxisTexts t;
-  t.sigma.resize(static_cast<size_t>(n));
-  t.j.resize(static_cast<size_t>(n));
+  std::vector<std::string> sigmaTexts(static_cast<size_t>(n)), jTexts(static_cast<size_t>(n));
   t.recordPattern.assign(static_cast<size_t>(n) * kSurfaceRecordSize, 0);
   t.usualWidths = true;
   for (int32_t j = 1; j <= n; ++j) {
     const size_t at = static_cast<size_t>(j - 1);
-    AppendSurfaceReal(t.sigma[at], axes.sigma[at]);
-    AppendIndex(t.j[at], j);
+    AppendSurfaceReal(sigmaTexts[at], axes.sigma[at]);
+    AppendIndex(jTexts[at], j);
     unsigned char* record = t.recordPattern.data() + at * kSurfaceRecordSize;
     std::memcpy(record, &axes.recordSigma[at], 10);
     std::memcpy(record + 36, &j, 4);
-    t.usualWidths = t.usualWidths && t.sigma[at].size() == 12 && t.j[at].size() == 4;
+    t.usualWidths = t.usualWidths && sigmaTexts[at].size() == 12 && jTexts[at].size() == 4;
   }
   if (t.usualWidths) {
     t.linePattern.reserve(static_cast<size_t>(n) * kUsualLineWidth);
     for (int32_t j = 1; j <= n; ++j) {
       const size_t at = static_cast<size_t>(j - 1);
-      t.linePattern += t.sigma[at];
+      t.linePattern += sigmaTexts[at];
       t.linePattern.append(kUsualLineWidth - 12 - 4 - 2, ' ');
-      t.linePattern += t.j[at];
+      t.linePattern += jTexts[at];
       t.linePattern += "\r\n";
     }
   }
@@ -222,21 +220,9 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   AppendIndex(iText, i);
   // Every real's text is 12 characters; the indices take more than 4 from 10000 on.
   const bool usual = texts.usualWidths && frequencySize == 12 && iText.size() == 4;
-  // "  frequency  " and "  i  ", the parts of every line of a row of other widths.
-  std::string middle, tail;
-  char* line = nullptr;
-  if (usual) {
-    if (!out.textHoldsPattern) out.text.assign(texts.linePattern);
-    out.textHoldsPattern = true;
-  } else {
-    out.textHoldsPattern = false;
-    middle = "  " + std::string(frequencyText, frequencySize) + "  ";
-    tail = "  " + iText + "  ";
-    out.text.resize(static_cast<size_t>(n) * (texts.sigma[0].size() + middle.size() + 12 + tail.size() + 4 + 2));
-    line = out.text.data();
-  }
+  if (usual && !out.textHoldsPattern) out.text.assign(texts.linePattern);
+  out.textHoldsPattern = usual;
   char height[kSurfaceRealRoom];
-  size_t heightSize = 0;
   RealBytes lastHeight(r.poleLimit);
   bool haveHeight = false;
   // The solver takes the points of the row in batches, which lets it run several side by side.
@@ -261,7 +247,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
       std::memcpy(record + 32, &i, 4);
       // Heights repeat where the surface is cut off at the pole limit.
       if (const RealBytes bytes(*h); !haveHeight || !(bytes == lastHeight)) {
-        heightSize = static_cast<size_t>(WriteSurfaceReal(height, *h) - height);
+        WriteSurfaceReal(height, *h);
         lastHeight = bytes;
         haveHeight = true;
       }
@@ -270,25 +256,6 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
         std::memcpy(at + kFrequencyColumn, frequencyText, 12);
         std::memcpy(at + kHeightColumn, height, 12);
         std::memcpy(at + kFrequencyIndexColumn, iText.data(), 4);
-      } else {
-        const std::string& sigmaText = texts.sigma[static_cast<size_t>(j - 1)];
-        const std::string& jText = texts.j[static_cast<size_t>(j - 1)];
-        const size_t lineWidth = sigmaText.size() + middle.size() + heightSize + tail.size() + jText.size() + 2;
-        const size_t used = static_cast<size_t>(line - out.text.data());
-        if (out.text.size() - used < lineWidth) {
-          out.text.resize(used + lineWidth * static_cast<size_t>(n + 1 - j));
-          line = out.text.data() + used;
-        }
-        auto put = [&line](const char* piece, size_t size) {
-          std::memcpy(line, piece, size);
-          line += size;
-        };
-        put(sigmaText.data(), sigmaText.size());
-        put(middle.data(), middle.size());
-        put(height, heightSize);
-        put(tail.data(), tail.size());
-        put(jText.data(), jText.size());
-        put("\r\n", 2);
       }
       const int64_t index = firstIndex + static_cast<int64_t>(i - 1) * n + (j - 1);
       if (withProgress && index % 40 == 0)
@@ -296,7 +263,15 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
                                   PointValueCaption(values[k]));
     }
   }
-  if (!usual) out.text.resize(static_cast<size_t>(line - out.text.data()));
+  // Lines of other widths come from grids of 10000 points a side and more only: made from the
+  // records' heights the plain way.
+  if (!usual) {
+    out.text.clear();
+    for (int32_t j = 1; j <= n; ++j) {
+      const long double h = GetReal(out.records.data() + static_cast<size_t>(j - 1) * kSurfaceRecordSize + 20);
+      AppendSurfaceTextLine(out.text, {axes.sigma[static_cast<size_t>(j - 1)], f, h, i, j});
+    }
+  }
   out.heights = RowHeightRange(out.records.data(), n);
 }
 
