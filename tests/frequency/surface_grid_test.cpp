@@ -28,11 +28,31 @@ struct GridRun {
   HeightRange range;
 };
 
+// The grid's two files under their names in folder.
+SurfaceGridFiles GridFilesIn(const fs::path& folder) {
+  SurfaceGridFiles files;
+  files.binaryPath = (folder / kSurfaceBinaryFileName).string();
+  files.textPath = (folder / kSurfaceTextFileName).string();
+  return files;
+}
+
+// The same, both already there with the contents "old binary" and "old text".
+SurfaceGridFiles OldGridFilesIn(const fs::path& folder) {
+  SurfaceGridFiles files = GridFilesIn(folder);
+  WriteFileBytes(files.binaryPath, "old binary");
+  WriteFileBytes(files.textPath, "old text");
+  return files;
+}
+
+int RegularFileCount(const fs::path& folder) {
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(folder)) count += e.is_regular_file();
+  return count;
+}
+
 GridRun RunGrid(const TestFolder& folder, const FrequencyModel& model, const SurfaceGridRequest& request,
             bool normalize = false) {
-  SurfaceGridFiles files;
-  files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
-  files.textPath = (folder.path / kSurfaceTextFileName).string();
+  SurfaceGridFiles files = GridFilesIn(folder.path);
   GridRun r;
   std::string error;
   EXPECT_TRUE(ComputeGrid(model, request, files, r.lastPointIndex,
@@ -441,9 +461,7 @@ TEST(SurfaceGrid, NormalizedGridIsTheGridThenItsRangeThenItsNormalization) {
     q.poleLimit = c.poleLimit;
     TestFolder separate("tavo_grid_separate"), together("tavo_grid_together");
     const GridRun expected = RunGrid(separate, c.model, q, true);
-    SurfaceGridFiles files;
-    files.binaryPath = (together.path / kSurfaceBinaryFileName).string();
-    files.textPath = (together.path / kSurfaceTextFileName).string();
+    SurfaceGridFiles files = GridFilesIn(together.path);
     int32_t index = 0;
     std::vector<std::pair<std::string, std::string>> progress;
     HeightRange range;
@@ -464,9 +482,7 @@ TEST(SurfaceGrid, NormalizedGridIsTheGridThenItsRangeThenItsNormalization) {
     ASSERT_TRUE(OpenSurfacePoints(points, files, c.n, error)) << c.name << ": " << error;
     const SurfaceRecord last = ReadSurfacePoint(points, c.n, c.n);
     EXPECT_EQ(std::memcmp(&last, expected.binary.data() + expected.binary.size() - kSurfaceRecordSize, 10), 0) << c.name;
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(together.path)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 2) << c.name << ": no temporary file is left";
+    EXPECT_EQ(RegularFileCount(together.path), 2) << c.name << ": no temporary file is left";
   }
 }
 
@@ -531,11 +547,7 @@ TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
                {false, 4096, 3}, {true, 40000, 3},  {true, 200000, 3}};
   for (const Case& c : cases) {
     TestFolder folder("tavo_grid_full");
-    SurfaceGridFiles files;
-    files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
-    files.textPath = (folder.path / kSurfaceTextFileName).string();
-    WriteFileBytes(files.binaryPath, "old binary");
-    WriteFileBytes(files.textPath, "old text");
+    SurfaceGridFiles files = OldGridFilesIn(folder.path);
     SurfaceGridRequest q = Request(30, -4, 0, 0, 4);
     q.threads = c.threads;
     int32_t index = 0;
@@ -558,9 +570,7 @@ TEST(SurfaceGrid, FullDiskKeepsTheOldFilesAndLeavesNoTemporaryOne) {
     EXPECT_NE(error.find("kann nicht geschrieben werden"), std::string::npos) << what << ": " << error;
     EXPECT_TRUE(ReadFileBytes(files.binaryPath) == "old binary") << what;
     EXPECT_TRUE(ReadFileBytes(files.textPath) == "old text") << what;
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(folder.path)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 2) << what;
+    EXPECT_EQ(RegularFileCount(folder.path), 2) << what;
   }
 }
 
@@ -577,11 +587,7 @@ TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
                      {3, 437, true, 600}, {3, 600, true, 600}};
   for (const Case& c : cases) {
     TestFolder folder("tavo_grid_stop");
-    SurfaceGridFiles files;
-    files.binaryPath = (folder.path / kSurfaceBinaryFileName).string();
-    files.textPath = (folder.path / kSurfaceTextFileName).string();
-    WriteFileBytes(files.binaryPath, "old binary");
-    WriteFileBytes(files.textPath, "old text");
+    SurfaceGridFiles files = OldGridFilesIn(folder.path);
     SurfaceGridRequest q = Request(c.n, -4, 0, 0, 4);
     q.threads = c.threads;
     int asked = 0;
@@ -597,9 +603,7 @@ TEST(SurfaceGrid, StoppedGridLeavesTheOldFilesAndNoTemporaryOne) {
     EXPECT_EQ(asked, c.stopAfterRows) << c.threads;
     EXPECT_EQ(ReadFileBytes(files.binaryPath), "old binary") << c.threads;
     EXPECT_EQ(ReadFileBytes(files.textPath), "old text") << c.threads;
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(folder.path)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 2) << c.threads;
+    EXPECT_EQ(RegularFileCount(folder.path), 2) << c.threads;
   }
 }
 
