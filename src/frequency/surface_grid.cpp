@@ -225,7 +225,7 @@ void ComputeRow(const FrequencyModel& model, const SurfaceGridRequest& r, const 
   char height[kSurfaceRealRoom];
   RealBytes lastHeight(r.poleLimit);
   bool haveHeight = false;
-  // The solver takes the points of the row in batches, which lets it run several side by side.
+  // The solver takes the points of the row in batches and prepares the model once for each.
   constexpr int32_t kBatch = 64;
   long double omegas[kBatch], heights[kBatch];
   const long double* cut[kBatch];

@@ -58,7 +58,7 @@ long double SurfaceMagnitude(const FrequencyModel& model, PointSolverStorage& st
                              long double omega, ComplexValue* value = nullptr);
 
 // SurfaceMagnitude at (sigmas[k], omegas[k]) for k < count, one after the other, into heights[k]
-// and values[k]; the solver runs neighbouring points side by side.
+// and values[k]; the solver prepares the model once for them all.
 void SurfaceMagnitudes(const FrequencyModel& model, PointSolverStorage& storage, const long double* sigmas,
                        const long double* omegas, long double* heights, ComplexValue* values, int32_t count);
 
