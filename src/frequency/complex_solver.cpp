@@ -427,8 +427,8 @@ struct ProgramEntries {
 
 // The rows as BuildPreparedRow writes them: the registers set to 1 and, for each row with sources,
 // its block and its terms in order.
-template <typename Program>
-void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& e, Program& p, bool polesRewrite) {
+void BuildProgramRows(const PreparedModel& prepared, int32_t n, ProgramEntries& e, ProgramRegisters& p,
+                      bool polesRewrite) {
   for (int32_t i = 0; i < n; ++i) {
     const PreparedBlock& b = prepared.Blocks[static_cast<size_t>(i)];
     const int32_t diagonal = e.Entry(i, i);
@@ -745,7 +745,6 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
   const auto& reg = e.reg;
   const auto& rhs = e.rhs;
   const auto& written = e.written;
-  const auto entry = [&](int32_t row, int32_t col) { return e.Entry(row, col); };
   std::vector<int32_t> rowOf(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) rowOf[static_cast<size_t>(i)] = i;
   for (int32_t v = 0; v + 1 < n; ++v) {
@@ -758,7 +757,7 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
       const int32_t row = rowOf[static_cast<size_t>(w)];
       physical.push_back(row);
       const int32_t r = rhs[static_cast<size_t>(row)];
-      p.candidates.push_back({e.Operand(entry(row, v)), r, e.Operand(r), 0, 0});
+      p.candidates.push_back({e.Operand(e.Entry(row, v)), r, e.Operand(r), 0, 0});
     }
     column.candidatesEnd = static_cast<int32_t>(p.candidates.size());
     std::swap(rowOf[static_cast<size_t>(v)], rowOf[static_cast<size_t>(chosen)]);
@@ -772,7 +771,7 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
       if (o == chosen - v) continue;  // the pivot row
       for (uint64_t bits = after; bits != 0; bits &= bits - 1) {
         const int32_t c = __builtin_ctzll(bits);
-        const int32_t t = entry(physical[static_cast<size_t>(o)], c);
+        const int32_t t = e.Entry(physical[static_cast<size_t>(o)], c);
         p.columns.push_back({t, e.Operand(t), reg[static_cast<size_t>(pivotRow)][static_cast<size_t>(c)]});
       }
       candidate.columnsEnd = static_cast<int32_t>(p.columns.size());
@@ -787,7 +786,7 @@ void BuildPointProgram(const PreparedModel& prepared, int32_t n, const std::arra
     p.pivots.push_back(column);
   }
   const int32_t lastRow = rowOf[static_cast<size_t>(n - 1)];
-  p.last = e.Operand(entry(lastRow, n - 1));
+  p.last = e.Operand(e.Entry(lastRow, n - 1));
   p.lastRhs = e.Operand(rhs[static_cast<size_t>(lastRow)]);
   p.start = StartImage(p.registers, p.ones, 1);
 }

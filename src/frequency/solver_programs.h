@@ -92,18 +92,24 @@ struct ProgramUpdate {
   int32_t reg, before, source;
 };
 
-// The sweep's elimination written out for one model: every entry the rows and the elimination can
-// write gets a register, and the steps are a flat list over them, so a point runs no bookkeeping
-// of which entries are written. Registers start at +0, which stands for an entry not written.
-struct SweepProgram {
-  uint64_t generation = 0;  // of the preparation it was built from; 0: none
+// What both written-out eliminations start from and end with: every entry the rows and the
+// elimination can write gets a register, set from a starting image (+0, which stands for an entry
+// not written, and 1), and the rows' terms fill them; the solution is the last right side over the
+// last diagonal entry.
+struct ProgramRegisters {
   int32_t registers = 0;
   std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
-  // The registers before a point, +0 or 1, [register][lane] for one lane and for a batch's lanes:
-  // one copy sets them all.
-  std::vector<ComplexValue> start, startLanes;
+  std::vector<ComplexValue> start;  // the registers before a point: one copy sets them all
   std::vector<ProgramRow> rows;
   std::vector<ProgramTerm> terms;  // in the order the rows are built
+  int32_t last = 0, lastRhs = 0;   // operands M_nn, r_n
+};
+
+// The sweep's elimination written out for one model: the steps are a flat list over the
+// registers, so a point runs no bookkeeping of which entries are written.
+struct SweepProgram : ProgramRegisters {
+  uint64_t generation = 0;  // of the preparation it was built from; 0: none
+  std::vector<ComplexValue> startLanes;  // start for a batch's lanes, [register][lane]
   struct Pair {
     int32_t entry, pivot;               // operands M_wv, M_vv
     int32_t rhs, rhsBefore, rhsPivot;   // r_w := r_w + f * r_v
@@ -111,20 +117,13 @@ struct SweepProgram {
   };
   std::vector<Pair> pairs;  // (v, w) in the elimination's order
   std::vector<ProgramUpdate> columns;  // M_w,c := f * M_v,c + M_w,c for the columns after v
-  int32_t last = 0, lastRhs = 0;  // operands M_nn, r_n
 };
 
-// The point solver's elimination written out for one model and one choice of pivot rows: the
-// entries the rows and the elimination can write get registers (+0 for not written), and each
+// The point solver's elimination written out for one model and one choice of pivot rows: each
 // column lists the logical rows from it on. A point whose pivots differ, that is singular before
 // the last column or meets a factor that is not finite is solved again step by step.
-struct PointProgram {
+struct PointProgram : ProgramRegisters {
   std::vector<int32_t> choices;  // the logical row taken as pivot in columns 0 .. n - 2
-  int32_t registers = 0;
-  std::vector<int32_t> ones;  // registers set to 1: the diagonal, the input block's right side
-  std::vector<ComplexValue> start;  // the registers before a point, +0 or 1: one copy sets them all
-  std::vector<ProgramRow> rows;
-  std::vector<ProgramTerm> terms;  // in the order the rows are built
   struct Candidate {
     int32_t entry;                     // operand M_wv of the row at logical w before the exchange
     int32_t rhs, rhsBefore;            // its r_w
@@ -137,7 +136,6 @@ struct PointProgram {
   std::vector<Column> pivots;  // v = 0 .. n - 2
   std::vector<Candidate> candidates;
   std::vector<ProgramUpdate> columns;  // M_w,c := M_w,c + f * M_v,c for the columns after v
-  int32_t last = 0, lastRhs = 0;  // operands M_nn, r_n
   // The same steps as machine code with the values in the x87 registers, where the target, the
   // block kinds and the size allow (null otherwise); the points it leaves go through the steps
   // above. Made once the program has served a number of points.
