@@ -26,6 +26,7 @@ enum class LineStyle : uint8_t { Solid = 0, Dotted = 1, DashDot = 2, Dashed = 3,
 struct Viewport {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool clip = false;
+  bool operator==(const Viewport&) const = default;
 };
 
 struct SavedRegion {

@@ -5,13 +5,6 @@
 
 namespace tavo {
 
-bool KeptField::Look::operator==(const Look& o) const {
-  return viewport.x1 == o.viewport.x1 && viewport.y1 == o.viewport.y1 && viewport.x2 == o.viewport.x2 &&
-         viewport.y2 == o.viewport.y2 && viewport.clip == o.viewport.clip && backColor == o.backColor &&
-         fontFace == o.fontFace && textDirection == o.textDirection && charSize == o.charSize &&
-         justifyH == o.justifyH && justifyV == o.justifyV && width == o.width && height == o.height;
-}
-
 KeptField::Look KeptField::LookOf(Device& d) {
   const DeviceState& s = d.st;
   return {s.viewport, s.backColor, s.fontFace, s.textDirection, s.charSize, s.justifyH, s.justifyV, MaxX(d), MaxY(d)};
@@ -27,7 +20,7 @@ void KeptField::write(App& app, int32_t x, int32_t y, const std::string& text) {
   Device& d = app.dev;
   const Look look = LookOf(d);
   // A copy of the drawing for another medium must see every write.
-  const bool same = watched_ && shown_ && !watch_.painted && !d.trace && d.st.drawingActive && x == x_ &&
+  const bool same = watched_ && !watch_.painted && !d.trace && d.st.drawingActive && x == x_ &&
                     y == y_ && text == text_ && look == look_;
   if (same) {
     // What clearing the field leaves behind.
@@ -41,7 +34,6 @@ void KeptField::write(App& app, int32_t x, int32_t y, const std::string& text) {
   ++drawn_;
   watch_.recording = false;
   watch_.painted = false;
-  shown_ = true;
   x_ = x;
   y_ = y;
   text_ = text;

@@ -32,14 +32,13 @@ class KeptField {
     std::string fontFace;
     int16_t textDirection = 0, charSize = 0, justifyH = 0, justifyV = 0;
     int32_t width = 0, height = 0;
-    bool operator==(const Look& o) const;
+    bool operator==(const Look&) const = default;
   };
   static Look LookOf(Device& d);
 
   Device& d_;
-  PaintWatch watch_;
+  PaintWatch watch_;  // painted until the first write, so that one is always drawn
   bool watched_ = false;
-  bool shown_ = false;
   int32_t x_ = 0, y_ = 0;
   std::string text_;
   Look look_;
