@@ -62,10 +62,7 @@ BENCHMARK(BM_WindowRealTime)->Arg(1)->Iterations(10000)->Repetitions(3)->Unit(be
 // timer's do not.
 void BM_MachineAloneAtOneMillisecond(benchmark::State& state) {
   constexpr int64_t kDayMs = 86400000;
-  auto millisecond = [] {
-    const ClockTime t = WallTimeOfDay();
-    return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.milliseconds;
-  };
+  auto millisecond = [] { return MillisecondOfDay(WallTimeOfDay()); };
   int64_t due = millisecond();
   int64_t late = 0, worst = 0;
   for (auto _ : state) {

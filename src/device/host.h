@@ -20,6 +20,21 @@ struct ClockTime {
   int hour = 0, minute = 0, second = 0, milliseconds = 0;
 };
 
+// A reading as milliseconds since midnight, and back.
+inline int64_t MillisecondOfDay(const ClockTime& t) {
+  return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.milliseconds;
+}
+inline ClockTime ClockTimeOfMillisecond(int64_t ms) {
+  return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+}
+// How long Host::waitForTimeOfDay sleeps, at most, from the millisecond of the day now to due: a due
+// ahead within half a day is today's; one further ahead has passed, and is not slept to.
+inline int64_t MillisecondsAheadOnTheDay(int64_t due, int64_t now) {
+  constexpr int64_t kDay = 86400000;
+  const int64_t ahead = ((due - now) % kDay + kDay) % kDay;
+  return ahead > kDay / 2 ? 0 : ahead;
+}
+
 // The parameter window TtAvo_paramEin, as OpenParams fills it.
 struct ParamWindowRequest {
   std::string title;                   // sTxt_GliedName

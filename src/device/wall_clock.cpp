@@ -9,7 +9,6 @@ namespace tavo {
 
 namespace {
 
-constexpr int64_t kDayMs = 86400000;
 // A sleep may end this much after its time; the default is 50 microseconds.
 constexpr unsigned long kSleepSlackNs = 1000;
 // A wake-up a hair before the millisecond would read the one before it and sleep again.
@@ -32,17 +31,14 @@ WallReading ReadWallClock() {
 
 }  // namespace
 
-ClockTime WallTimeOfDay() {
-  const int64_t ms = ReadWallClock().millisecondOfDay;
-  return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
-}
+ClockTime WallTimeOfDay() { return ClockTimeOfMillisecond(ReadWallClock().millisecondOfDay); }
 
 void SleepUntilWallTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
   const WallReading now = ReadWallClock();
   // The target lies ahead within half a day; further back it is tomorrow's, and a leap second
   // (a reading of 23:59:60) only makes the sleep end a little early.
-  int64_t ahead = ((int64_t(millisecondOfDay) - now.millisecondOfDay) % kDayMs + kDayMs) % kDayMs;
-  if (ahead == 0 || ahead > kDayMs / 2) return;
+  int64_t ahead = MillisecondsAheadOnTheDay(millisecondOfDay, now.millisecondOfDay);
+  if (ahead == 0) return;
   if (ahead > int64_t(longestMs)) ahead = longestMs;
   // The time to the start of that millisecond on the wall clock, slept on the monotonic clock read
   // just after it (so never early), which a wall clock set back or forth meanwhile cannot stretch.

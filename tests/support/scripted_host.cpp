@@ -144,20 +144,14 @@ void ScriptedHost::runDayClock(ClockTime start) {
 ClockTime ScriptedHost::timeOfDay() {
   if (!dayClockRuns_) return time;
   constexpr int64_t kDayMs = 86400000;
-  const int64_t startMs = ((time.hour * 60LL + time.minute) * 60LL + time.second) * 1000LL + time.milliseconds;
-  const int64_t ms = (startMs + uint32_t(clock_ - dayClockBase_)) % kDayMs;
-  return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000)};
+  return ClockTimeOfMillisecond((MillisecondOfDay(time) + uint32_t(clock_ - dayClockBase_)) % kDayMs);
 }
 
 void ScriptedHost::waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
   processEvents();
   timeOfDayWaits.push_back({millisecondOfDay, longestMs});
   if (!dayClockRuns_) return;
-  constexpr int64_t kDayMs = 86400000;
-  const ClockTime t = timeOfDay();
-  const int64_t nowMs = ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.milliseconds;
-  const int64_t ahead = ((millisecondOfDay - nowMs) % kDayMs + kDayMs) % kDayMs;
-  if (ahead == 0 || ahead > kDayMs / 2) return;
+  const int64_t ahead = MillisecondsAheadOnTheDay(millisecondOfDay, MillisecondOfDay(timeOfDay()));
   clock_ += static_cast<uint32_t>(std::min<int64_t>(ahead, longestMs));
 }
 
