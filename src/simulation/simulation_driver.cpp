@@ -399,22 +399,25 @@ void SimulationStepReference(RunContext& ctx) {
 
 namespace {
 
-// Forms the inputs of the pass's elements; each sum in the order of PropagateSignals.
+// The input of target k from the outputs as they stand, summed in the order of PropagateSignals.
+[[gnu::always_inline]] inline long double PassInput(const SimulationRun& run, const PassPlan& plan, int32_t k) {
+  long double x = 0;
+  for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
+    x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
+  }
+  const int32_t b = plan.targets[k];
+  if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) x += run.SourceValue[b];
+  return x;
+}
+
+// Forms the inputs of the pass's elements.
 void RestrictedPass(RunContext& ctx, const PassPlan& plan, bool firstPass) {
   SimulationRun& run = *ctx.sim.run;
   for (int32_t k = 0; k < run.changingSourceCount; ++k) EvaluateSource(ctx, run.changingSources[k], true);
   if (firstPass) {
     for (int32_t k = 0; k < plan.timeOnlySourceCount; ++k) EvaluateSource(ctx, plan.timeOnlySources[k], true);
   }
-  for (int32_t k = 0; k < plan.targetCount; ++k) {
-    const int32_t b = plan.targets[k];
-    long double sum = 0;
-    for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
-      sum += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
-    }
-    if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) sum += run.SourceValue[b];
-    run.BlockInput[b] = sum;
-  }
+  for (int32_t k = 0; k < plan.targetCount; ++k) run.BlockInput[plan.targets[k]] = PassInput(run, plan, k);
 }
 
 // UpdateElement of the P elements with delay safeguard, without the dispatch.
@@ -433,24 +436,13 @@ void UpdatePNoGuard(SimulationRun& run, const PassPlan& plan) {
   }
 }
 
-// The input of target k whose links all come from blocks of other kinds, in the order of the pass.
-long double FixedInput(const SimulationRun& run, const PassPlan& plan, int32_t k) {
-  long double x = 0;
-  for (int32_t i = plan.linkStart[k]; i < plan.linkStart[k + 1]; ++i) {
-    x += plan.links[i].sign * run.BlockOutput[plan.links[i].from];
-  }
-  const int32_t b = plan.targets[k];
-  if (run.HasSource[b] == 1 && run.SourceValue[b] != 0) x += run.SourceValue[b];
-  return x;
-}
-
 // The twenty passes of two elements with fixed inputs whose outputs no other element reads, side by
 // side so that their chains of updates overlap: after the first pass x1 = x, so a (x + x1) is the
 // same product in every later pass.
 void UnreadFixedInputPair(SimulationRun& run, const PassPlan& plan, int32_t kA, int32_t kB) {
   PGuardState& sA = run.pGuard.rec[plan.records[kA]];
   PGuardState& sB = run.pGuard.rec[plan.records[kB]];
-  const long double xA = FixedInput(run, plan, kA), xB = FixedInput(run, plan, kB);
+  const long double xA = PassInput(run, plan, kA), xB = PassInput(run, plan, kB);
   const long double cA = sA.b, cB = sB.b;
   long double yA = sA.a * (xA + sA.x1) + cA * sA.y1;
   long double yB = sB.a * (xB + sB.x1) + cB * sB.y1;
