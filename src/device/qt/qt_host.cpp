@@ -60,11 +60,7 @@ void QtHost::processEvents() {
   painted_ = false;
   pendingRepaint_ = pendingRepaint_ || painted;
   // Repaint the window at screen rate, not at every primitive.
-  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) {
-    showChanges();
-    lastRepaint_ = now;
-    pendingRepaint_ = false;
-  }
+  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) showChanges(now);
   showPendingLabels(true);
   InputSnapshot before = Snapshot(input());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -77,11 +73,7 @@ void QtHost::processEvents() {
     idleRounds_ = 0;
   } else if (++idleRounds_ > 20) {
     showPendingLabels(false);
-    if (pendingRepaint_) {
-      showChanges();
-      lastRepaint_ = now;
-      pendingRepaint_ = false;
-    }
+    if (pendingRepaint_) showChanges(now);
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(kIdleSleepMs);
@@ -98,11 +90,7 @@ void QtHost::waitForEvents(uint32_t maxMilliseconds) {
   const qint64 now = clock_.elapsed();
   // What was drawn is shown before a sleep, which may last longer than the repaint interval; the
   // last stretch before a deadline repaints nothing, so that a repaint never makes a step late.
-  if (pendingRepaint_ && maxMilliseconds > 0) {
-    showChanges();
-    lastRepaint_ = now;
-    pendingRepaint_ = false;
-  }
+  if (pendingRepaint_ && maxMilliseconds > 0) showChanges(now);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   eventsAt_ = now;
   if (maxMilliseconds == 0) {
@@ -125,11 +113,7 @@ void QtHost::waitForTimeOfDay(int32_t millisecondOfDay, uint32_t longestMs) {
   painted_ = false;
   // Called right after the loop's work: what it drew is shown now, at screen rate, and the
   // repaint takes its time from the sleep, not from the next step.
-  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) {
-    showChanges();
-    lastRepaint_ = now;
-    pendingRepaint_ = false;
-  }
+  if (pendingRepaint_ && now - lastRepaint_ >= kScreenIntervalMs) showChanges(now);
   showPendingLabels(true);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   eventsAt_ = now;
@@ -156,7 +140,9 @@ void QtHost::surfaceChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   }
 }
 
-void QtHost::showChanges() {
+void QtHost::showChanges(qint64 now) {
+  lastRepaint_ = now;
+  pendingRepaint_ = false;
   if (dirty_.isEmpty()) return;
   window_.Image_tavo->update(dirty_);
   dirty_ = QRegion();

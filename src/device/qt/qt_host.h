@@ -77,7 +77,8 @@ class QtHost : public Host, public SettingsPanel {
   // What the device changed since the window was last asked to repaint.
   QRegion dirty_;
   int dirtyBoxes_ = 0;
-  void showChanges();
+  // Asks the window to repaint what changed; now is the time of this repaint.
+  void showChanges(qint64 now);
   struct LabelText {
     std::string text;
     qint64 shownAt = -1000;
