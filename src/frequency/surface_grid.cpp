@@ -421,19 +421,9 @@ char* WritePrinted(char* out, long double value) {
   return out + n;
 }
 
-// "00" .. "99", two characters each.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> p{};
-  for (int v = 0; v < 100; ++v) {
-    p[static_cast<size_t>(2 * v)] = static_cast<char>('0' + v / 10);
-    p[static_cast<size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
-  }
-  return p;
-}();
-
 uint64_t DigitPair(int v) {
   uint16_t pair = 0;
-  std::memcpy(&pair, kDigitPairs.data() + 2 * v, 2);
+  std::memcpy(&pair, kDigitPairs + 2 * v, 2);
   return pair;
 }
 

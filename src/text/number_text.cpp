@@ -13,12 +13,6 @@ namespace {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the scaling below counts on 64-bit significands");
 
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // a * 10^k with one rounding (a double times or over an exact power: at most 2^-64 relative).
 long double Scaled(double a, int k) {
   return k >= 0 ? a * kExactPowerOfTen[static_cast<size_t>(k)] : a / kExactPowerOfTen[static_cast<size_t>(-k)];

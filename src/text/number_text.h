@@ -25,6 +25,12 @@ constexpr int DecimalExponentGuess(int binary) {
   return binary >= 0 ? binary * 30103 / 100000 : -((-binary * 30103 + 99999) / 100000);
 }
 
+// "00" .. "99", two characters a value: the digits of a number go out two at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // v with `significant` digits in the style of printf's "%.{significant}g" (the C locale), appended
 // to out. std::to_chars gives the same characters at a fraction of printf's cost; nine digits, the
 // frequency table's, come from one scaling in 80-bit arithmetic at a fraction of that again.
